@@ -1,0 +1,98 @@
+#include "commands/comandos.h"
+#include "platform/console.h"
+#include "platform/leitor.h"
+#include "platform/relogio.h"
+#include "volume/caminho.h"
+#include "volume/granulos.h"
+#include "volume/volume.h"
+
+namespace zuno {
+
+namespace {
+
+// The new entry named by component z, stamped with the clock (the date first), owning the
+// chain at `granulo`; it goes to the head of the list `cabeca` of count `cont`.
+void ligaentrada(apoio*& cabeca, int16_t& cont, int16_t granulo) {
+    aux = new dados{};
+    copianome(aux->nome, sizeof aux->nome, par_nome[z].c_str());
+    copianome(aux->ext, sizeof aux->ext, par_ext[z].c_str());
+    getdate(&aux->d);
+    gettime(&aux->t);
+    aux->granulo = granulo;
+    apoioaux = new apoio{cabeca, aux};
+    cabeca = apoioaux;
+    ++cont;
+}
+
+// Asks until a size above 0 is typed. A refused answer is asked again; so is every character
+// of an answer that is no number, one at a time ("abc": three refusals). Whatever follows the
+// number and the one character after it stays for the command loop ("100 abc" runs "abc").
+// Returns 0 when the input ends first.
+int letamanho(int32_t& tamanho) {
+    tamanho = 0;
+    for (;;) {
+        printf("Digite o tamanho do arquivo: ");
+        if (teclado->lenumero(tamanho) == leitor::FIM) return 0;
+        teclado->lecaractere();
+        if (tamanho > 0) return 1;
+        printf("Erro: Tamanho precisa ser maior que 0\n");
+    }
+}
+
+}  // namespace
+
+void criad() {
+    int erro = 0;
+    if (z == -1) {
+        printf("Erro: Parametro requerido faltando\n");
+        erro = 1;
+    } else if (conferecaminho() || buscadir(z)) {
+        erro = 1;
+    } else if (atual->dircont >= MAX_DIR) {
+        printf("Erro: Nao \x82 possivel inserir mais subdiretorios em %s.%s\n", atual->nome,
+               atual->ext);
+        erro = 1;
+    } else if (achaentrada(atual->dir, atual->dircont, z)) {
+        printf("Diretorio ja existe\n");
+        erro = 1;
+    }
+    if (erro) return;
+
+    int32_t retorno = inseregran(TAM_GRAN);
+    if (retorno == -1) {
+        printf("Espaco insuficiente em disco\n");
+        return;
+    }
+    ligaentrada(atual->dir, atual->dircont, static_cast<int16_t>(retorno));
+}
+
+void criaa() {
+    int erro = 0;
+    int32_t tamanho = 0;
+    if (z == -1) {
+        printf("Erro: Parametro requerido faltando\n");
+        erro = 1;
+    } else if (conferecaminho() || buscadir(z)) {
+        erro = 1;
+    } else if (atual->arqcont >= MAX_ARQ) {
+        printf("Erro: Nao \x82 possivel inserir mais arquivos em %s.%s\n", atual->nome,
+               atual->ext);
+        erro = 1;
+    } else if (achaentrada(atual->arq, atual->arqcont, z)) {
+        printf("Arquivo ja existe\n");
+        erro = 1;
+    } else if (!letamanho(tamanho)) {
+        erro = 1;  // the input ended: nothing is made and nothing more is said
+    }
+    if (erro) return;
+
+    int32_t retorno = inseregran(tamanho);
+    if (retorno == -1) {
+        printf("Espaco insuficiente em disco\n");
+        return;
+    }
+    ligaentrada(atual->arq, atual->arqcont, static_cast<int16_t>(retorno));
+    aux->tamanho = tamanho;
+}
+
+}  // namespace zuno

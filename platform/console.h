@@ -1,0 +1,54 @@
+// The console and the standard output of zuno.
+//
+// The system was written for a DOS colour text console: `clrscr`, `textcolor` and `cprintf`
+// draw on the console, `printf` writes to standard output, and both reach one screen in the
+// order in which they are written. Here both channels go to the process's stdout through one
+// buffered stream, flushed before every read of input (the reader asks for it) and at exit.
+//
+// How that stream is rendered is decided once, by `abretela`:
+//   terminal  ANSI colours (only when the colour changes), ESC[H ESC[2J for clrscr, console
+//             "\r\n" kept as it is; standard-output text always in the default colour.
+//   plain     no escape sequence at all; console "\r\n" written as "\n".
+//   utf8      the system's own code page 437 characters in format strings are written as UTF-8;
+//             otherwise as their single CP437 bytes.
+// Only format strings are translated. Arguments (names the user typed) go out byte for byte.
+#pragma once
+
+#include <string>
+
+namespace zuno {
+
+struct modotela {
+    bool terminal = false;  // stdout is a terminal: escapes and CR LF
+    bool cor = false;       // colours are sent (terminal and no NO_COLOR)
+    bool utf8 = false;      // the locale's character set is UTF-8
+};
+
+// The rendering for stdout as given: whether it is a terminal, the value of NO_COLOR (null when
+// unset) and the locale's character set name (nl_langinfo(CODESET)).
+modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codeset);
+
+// Starts the stream in mode `m`. Output goes to file descriptor 1, or, when `captura` is not
+// null, is appended to *captura (for tests). Resets the colour state.
+void abretela(const modotela& m, std::string* captura = nullptr);
+
+// Writes out everything buffered so far.
+void descarrega();
+
+// Leaves the terminal in its default colour and flushes; the last call before exit.
+void fechatela();
+
+// Clears the console and homes the cursor.
+void clrscr();
+
+// Sets the colour (0-15, the 16-colour text palette) of later console text.
+void textcolor(int cor);
+
+// Console text in the current colour; console lines end with "\r\n".
+int cprintf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+
+// Standard-output text; lines end with "\n". Shadows the C library's within zuno, so that
+// every byte the program writes goes through the one stream.
+int printf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace zuno

@@ -1,0 +1,135 @@
+#include "platform/leitor.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/console.h"
+
+namespace zuno {
+
+leitor* teclado = nullptr;
+
+leitor::leitor(int fd_) : fd(fd_), esgotado(false) {}
+
+leitor::leitor(std::string texto) : bruto(std::move(texto)), fd(-1), esgotado(true) {}
+
+bool leitor::garante(std::size_t n) {
+    while (bruto.size() - pos < n) {
+        if (esgotado) return false;
+        bruto.erase(0, pos);
+        pos = 0;
+        descarrega();  // whoever is typing sees everything written before we wait
+        char bloco[4096];
+        ssize_t lidos = ::read(fd, bloco, sizeof bloco);
+        if (lidos < 0 && errno == EINTR) continue;
+        if (lidos <= 0) {
+            esgotado = true;  // a read error ends the input as its end would
+            return false;
+        }
+        bruto.append(bloco, static_cast<std::size_t>(lidos));
+    }
+    return true;
+}
+
+int leitor::espia() {
+    if (!garante(1)) return -1;
+    unsigned char c = static_cast<unsigned char>(bruto[pos]);
+    if (c == '\r' && garante(2) && bruto[pos + 1] == '\n') return '\n';
+    return c;
+}
+
+int leitor::pega() {
+    int c = espia();
+    if (c == -1) return -1;
+    pos += (c == '\n' && bruto[pos] == '\r') ? 2 : 1;
+    return c;
+}
+
+int leitor::lecaractere() { return pega(); }
+
+leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
+    linha.clear();
+    int c = pega();
+    if (c == -1) {
+        fim = true;
+        return FIM;
+    }
+    std::size_t contados = 0;
+    bool cortada = false;
+    for (; c != -1 && c != '\n'; c = pega()) {
+        ++contados;
+        if (c == '\0') cortada = true;
+        if (!cortada && contados <= maximo) linha += static_cast<char>(c);
+    }
+    if (contados > maximo) {
+        linha.clear();
+        return LONGA;
+    }
+    return LIDA;
+}
+
+namespace {
+
+bool ehespaco(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+int valordigito(int c, int base) {
+    int v;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    else return -1;
+    return v < base ? v : -1;
+}
+
+}  // namespace
+
+leitor::resultado leitor::lenumero(int32_t& valor) {
+    int c;
+    while (ehespaco(c = espia())) pega();
+    if (c == -1) {
+        fim = true;
+        return FIM;
+    }
+    bool negativo = false;
+    if (c == '+' || c == '-') {
+        negativo = c == '-';
+        pega();
+        c = espia();
+    }
+    int base = 10;
+    bool algum = false;
+    if (c == '0') {
+        pega();
+        algum = true;
+        c = espia();
+        if (c == 'x' || c == 'X') {
+            pega();
+            base = 16;
+            c = espia();
+        } else {
+            base = 8;
+        }
+    }
+    // The magnitude stops growing just past 2^31: every larger number saturates alike.
+    const uint64_t TETO = uint64_t{1} << 31;
+    uint64_t magnitude = 0;
+    for (int d; (d = valordigito(c, base)) >= 0; c = espia()) {
+        pega();
+        algum = true;
+        magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+        if (magnitude > TETO) magnitude = TETO + 1;
+    }
+    if (!algum) {
+        if (c == -1) {
+            fim = true;
+            return FIM;
+        }
+        return FALHA;
+    }
+    if (negativo) valor = magnitude >= TETO ? INT32_MIN : -static_cast<int32_t>(magnitude);
+    else valor = magnitude >= TETO ? INT32_MAX : static_cast<int32_t>(magnitude);
+    return LIDA;
+}
+
+}  // namespace zuno

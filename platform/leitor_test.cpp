@@ -1,0 +1,96 @@
+#include "platform/leitor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zuno {
+namespace {
+
+// Every line of `texto` as lelinha gives it, "<long>" for a refused one.
+std::vector<std::string> linhas(const std::string& texto, std::size_t maximo = 59) {
+    leitor l(texto);
+    std::vector<std::string> r;
+    std::string linha;
+    for (leitor::resultado res; (res = l.lelinha(linha, maximo)) != leitor::FIM;)
+        r.push_back(res == leitor::LONGA ? "<long>" : linha);
+    EXPECT_TRUE(l.acabou());
+    return r;
+}
+
+using v = std::vector<std::string>;
+
+TEST(Leitor, ReadsLinesAsDosDoes) {
+    EXPECT_EQ(linhas(""), v{});
+    EXPECT_EQ(linhas("ver\n"), v{"ver"});
+    EXPECT_EQ(linhas("ver"), v{"ver"});
+    EXPECT_EQ(linhas("\n\n"), (v{"", ""}));
+    EXPECT_EQ(linhas("a\r\nb\r\n"), (v{"a", "b"}));
+    EXPECT_EQ(linhas("a\rb\r\r\n"), (v{"a\rb\r"}));
+    EXPECT_EQ(linhas("a\r"), (v{"a\r"}));
+    EXPECT_EQ(linhas(std::string("ver\0shutdown\nx", 14)), (v{"ver", "x"}));
+}
+
+TEST(Leitor, RefusesALongLineWhole) {
+    EXPECT_EQ(linhas(std::string(59, 'a') + "\n"), v{std::string(59, 'a')});
+    EXPECT_EQ(linhas(std::string(60, 'a') + "\nver\n"), (v{"<long>", "ver"}));
+    EXPECT_EQ(linhas(std::string(59, 'a') + "\r\n"), v{std::string(59, 'a')});
+    EXPECT_EQ(linhas(std::string(100000, 'x')), v{"<long>"});
+    // Counted before the cut at NUL.
+    EXPECT_EQ(linhas("ab" + std::string(1, '\0') + std::string(57, 'c') + "\n"), v{"<long>"});
+}
+
+struct numero {
+    const char* entrada;
+    leitor::resultado resultado;
+    int32_t valor;
+    int seguinte;  // the character left unread, -1 for the end
+};
+
+TEST(Leitor, ReadsNumbersAsScanfDoes) {
+    const numero casos[] = {
+        {"600\n", leitor::LIDA, 600, '\n'},
+        {"  \n\n 42x", leitor::LIDA, 42, 'x'},
+        {"0x200\n", leitor::LIDA, 512, '\n'},
+        {"0X1f ", leitor::LIDA, 31, ' '},
+        {"010\n", leitor::LIDA, 8, '\n'},
+        {"08", leitor::LIDA, 0, '8'},
+        {"0xg", leitor::LIDA, 0, 'g'},
+        {"-5\n", leitor::LIDA, -5, '\n'},
+        {"+7", leitor::LIDA, 7, -1},
+        {"abc", leitor::FALHA, -99, 'a'},
+        {"- 5", leitor::FALHA, -99, ' '},
+        {"-", leitor::FIM, -99, -1},
+        {"   \n", leitor::FIM, -99, -1},
+        {"2147483647", leitor::LIDA, 2147483647, -1},
+        {"2147483648", leitor::LIDA, 2147483647, -1},
+        {"4294967808", leitor::LIDA, 2147483647, -1},
+        {"-2147483648", leitor::LIDA, INT32_MIN, -1},
+        {"-99999999999999999999999", leitor::LIDA, INT32_MIN, -1},
+        {"0xffffffffffffffffff", leitor::LIDA, 2147483647, -1},
+        {"12\r\n", leitor::LIDA, 12, '\n'},
+    };
+    for (const numero& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        leitor l(c.entrada);
+        int32_t valor = -99;
+        EXPECT_EQ(l.lenumero(valor), c.resultado);
+        EXPECT_EQ(valor, c.valor);
+        EXPECT_EQ(l.lecaractere(), c.seguinte);
+    }
+}
+
+TEST(Leitor, LeavesTheRestOfTheLineAfterANumber) {
+    leitor l("100 abc\n");
+    int32_t valor = 0;
+    ASSERT_EQ(l.lenumero(valor), leitor::LIDA);
+    EXPECT_EQ(l.lecaractere(), ' ');
+    std::string linha;
+    EXPECT_EQ(l.lelinha(linha, 59), leitor::LIDA);
+    EXPECT_EQ(linha, "abc");
+    EXPECT_FALSE(l.acabou());
+}
+
+}  // namespace
+}  // namespace zuno

@@ -1,0 +1,28 @@
+// The shell: start-up, the prompt and command loop, the tokenizer and the fixed screens.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/leitor.h"
+
+namespace zuno {
+
+const std::size_t MAX_LINHA = 59;  // characters of a command line
+
+// The whole life of the system on one input: an empty volume, the cleared screen, the banner
+// and welcome line, then prompt, read, split and run, line after line. Returns after a line
+// whose command word is "shutdown", or at the end of input; then, when `entradaterminal`, a
+// line end is written so that the user's own prompt starts on a new line.
+// `aposcomando`, when given, is called after every command line has run (tests check the
+// volume there).
+void rodashell(leitor& entrada, bool entradaterminal,
+               const std::function<void()>& aposcomando = nullptr);
+
+// Splits a command line into comando, par_nome, par_ext and z (volume/caminho.h).
+void analisalinha(const std::string& com_l);
+
+void titulo();  // the coloured title banner, on the console
+void ajuda();   // the help screen, on standard output
+
+}  // namespace zuno

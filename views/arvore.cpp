@@ -1,0 +1,47 @@
+#include "platform/console.h"
+#include "views/visoes.h"
+#include "volume/volume.h"
+
+namespace zuno {
+
+int nivel = 0;        // depth of the lines being drawn; 0 outside a drawing
+int niveltrac[20];    // [k-1]: 1 when the last directory drawn at depth k has siblings to come
+
+namespace {
+
+// Draws the subdirectories of atual1 at depth nivel+1, each followed by its own subtree:
+//   ├──docs          a directory with younger siblings still to come
+//   │  └──cartas     the "│  " carries docs's bar down past its subtree
+//   └──tmp.old       the last sibling; lines below it indent with "   "
+void arv1(const dados* atual1) {
+    int n = ++nivel;
+    const apoio* apoioatual1 = atual1->dir;
+    for (int16_t i = 0; i < atual1->dircont; ++i, apoioatual1 = apoioatual1->prox) {
+        for (int k = 1; k <= n - 1; ++k) printf(niveltrac[k - 1] == 1 ? "\xB3  " : "   ");
+        if (i == atual1->dircont - 1) {
+            printf("\xC0");
+            niveltrac[n - 1] = 0;
+        } else {
+            printf("\xC3");
+            niveltrac[n - 1] = 1;
+        }
+        printf("\xC4\xC4");
+        const dados* e = apoioatual1->pont;
+        printf("%s", e->nome);
+        if (e->ext[0] != '\0') printf(".%s", e->ext);
+        printf("\n");
+        arv1(e);
+    }
+    --nivel;
+}
+
+}  // namespace
+
+void arvore() {
+    nivel = 0;
+    atual = raiz;
+    printf("RAIZ\n");
+    arv1(raiz);
+}
+
+}  // namespace zuno

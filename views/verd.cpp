@@ -1,0 +1,46 @@
+#include "platform/console.h"
+#include "views/visoes.h"
+#include "volume/caminho.h"
+#include "volume/granulos.h"
+#include "volume/volume.h"
+
+namespace zuno {
+
+namespace {
+
+// "docs        <DIR>      5/3/1999  09:07" and "carta   txt        600  5/3/1999  09:07":
+// the name in 9 columns, the extension in 3 (no dot), the 13 columns of "<DIR>" or the size,
+// then the date without leading zeros and the time.
+void poelinha(const dados* e, bool diretorio) {
+    cprintf("%-9s%-3s", e->nome, e->ext);
+    if (diretorio) cprintf("   <DIR>     ");
+    else cprintf("     %6li  ", static_cast<long>(e->tamanho));
+    cprintf("%d/%d/%d  ", e->d.da_day, e->d.da_mon, e->d.da_year);
+    cprintf("%02d:%02d\r\n", e->t.ti_hour, e->t.ti_min);
+}
+
+}  // namespace
+
+void verd() {
+    int32_t tamanhototal = 0;
+    if (z >= 0 && conferecaminho()) return;
+    if (buscadir(static_cast<int16_t>(z + 1))) return;
+    if (atual->dircont == 0 && atual->arqcont == 0) {
+        printf(" Arquivo nao encontrado\n");
+        return;
+    }
+    apoioatual = atual->dir;
+    for (int16_t i = 0; i < atual->dircont; ++i, apoioatual = apoioatual->prox)
+        poelinha(apoioatual->pont, true);
+    apoioatual = atual->arq;
+    for (int16_t i = 0; i < atual->arqcont; ++i, apoioatual = apoioatual->prox) {
+        poelinha(apoioatual->pont, false);
+        tamanhototal += apoioatual->pont->tamanho;  // at most the disk's 131072 bytes
+    }
+    printf("     %3i diretorio(s)     %6li bytes\n", atual->dircont,
+           static_cast<long>(tamanhototal));
+    printf("     %3i arquivo(s)       %6li bytes livres\n", atual->arqcont,
+           static_cast<long>(int32_t{glivres} * TAM_GRAN));
+}
+
+}  // namespace zuno

@@ -1,0 +1,68 @@
+#include "volume/caminho.h"
+
+#include "platform/console.h"
+
+namespace zuno {
+
+std::string comando;
+std::string par_nome[MAX_COMP];
+std::string par_ext[MAX_COMP];
+int16_t z = -1;
+
+int16_t conferecaminho() {
+    if (z >= MAX_COMP) {
+        printf("Erro: Caminho com mais de 10 componentes\n");
+        return 1;
+    }
+    for (int i = 0; i <= z; ++i) {
+        if (par_nome[i].size() > MAX_NOME || par_ext[i].size() > MAX_EXT) {
+            printf("Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n");
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int16_t achaentrada(apoio* cabeca, int16_t cont, int i) {
+    // Bounded by the count alone: a list is as long as its count says.
+    apoioaux = nullptr;
+    apoioatual = cabeca;
+    for (int16_t vistos = 0; vistos < cont; ++vistos) {
+        const dados* e = apoioatual->pont;
+        if (par_nome[i] == e->nome && par_ext[i] == e->ext) return 1;
+        apoioaux = apoioatual;
+        apoioatual = apoioatual->prox;
+    }
+    return 0;
+}
+
+namespace {
+
+int16_t achadir(int i) { return achaentrada(atual->dir, atual->dircont, i); }
+
+}  // namespace
+
+int16_t buscadir(int16_t n) {
+    atual = raiz;
+    for (int i = 0; i < n; ++i) {
+        if (!achadir(i)) {
+            printf("Erro: Subdiretorio %s.%s nao existe na estrutura.\n", par_nome[i].c_str(),
+                   par_ext[i].c_str());
+            return 1;
+        }
+        atual = apoioatual->pont;
+    }
+    return 0;
+}
+
+int16_t percorredir(int16_t n) {
+    atual = raiz;
+    int16_t resultado = 0;
+    for (int i = 0; i < n; ++i) {
+        if (achadir(i)) atual = apoioatual->pont;
+        else resultado = 1;
+    }
+    return resultado;
+}
+
+}  // namespace zuno

@@ -1,0 +1,42 @@
+// The parsed command line and the walk of a typed path from the root.
+//
+// The shell's tokenizer fills the command line once per line; the walks, the commands and the
+// views read it. Component i of the path is par_nome[i] with par_ext[i], for i from 0 to z;
+// components 0 to z-1 lead down from the root, component z names what the command acts on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "volume/volume.h"
+
+namespace zuno {
+
+extern std::string comando;              // the command word
+extern std::string par_nome[MAX_COMP];   // names of components 0 to min(z, MAX_COMP-1)
+extern std::string par_ext[MAX_COMP];    // their extensions; empty when a component has no dot
+extern int16_t z;                        // index of the last component; -1: no argument
+// z may go past MAX_COMP-1 on a line with too many components; those components are not kept,
+// and conferecaminho refuses such a path before anything reads it.
+
+// Refuses a path that does not fit the volume's limits: more than MAX_COMP components, or a
+// component whose name or extension is too long. Prints the message and returns 1; else 0.
+// Called by the path commands after their missing-parameter check, before they walk.
+int16_t conferecaminho();
+
+// Looks component i up in one list of `cont` nodes from `cabeca`, newest first, comparing name
+// and extension exactly. On a match apoioatual is the matching node, apoioaux the node before
+// it (null when the match is the head), and the result is 1; otherwise 0.
+int16_t achaentrada(apoio* cabeca, int16_t cont, int i);
+
+// Strict walk of components 0 to n-1 from raiz. Returns 0 with atual at the directory reached
+// (raiz when n is 0), or prints "Erro: Subdiretorio nome.ext nao existe na estrutura." for the
+// first component not found and returns 1.
+int16_t buscadir(int16_t n);
+
+// Lenient walk of components 0 to n-1 from raiz: a missing component leaves atual where it is
+// and the walk goes on with the next one in that same directory. Prints nothing. Returns 1 when
+// any component was missing, else 0; atual is the directory last reached either way.
+int16_t percorredir(int16_t n);
+
+}  // namespace zuno

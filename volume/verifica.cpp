@@ -1,0 +1,102 @@
+#include "volume/verifica.h"
+
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "volume/granulos.h"
+#include "volume/volume.h"
+
+namespace zuno {
+
+namespace {
+
+struct verificador {
+    int dono[NUM_GRAN];  // 1 once a chain has claimed the granule
+    std::string erro;
+
+    bool falha(const std::string& onde, const std::string& oque) {
+        if (erro.empty()) erro = onde + ": " + oque;
+        return false;
+    }
+
+    // Claims the chain at `g`; it must rise strictly, end in GRAN_FIM and hold `esperados`.
+    bool cadeia(const std::string& onde, int16_t g, int32_t esperados) {
+        int32_t n = 0;
+        for (int16_t anterior = -1;;) {
+            if (g < 0 || g >= NUM_GRAN) return falha(onde, "chain leaves the table");
+            if (g <= anterior) return falha(onde, "chain does not rise");
+            if (granulos[g] == GRAN_LIVRE) return falha(onde, "chain runs into a free granule");
+            if (dono[g]) return falha(onde, "granule " + std::to_string(g) + " has two owners");
+            dono[g] = 1;
+            ++n;
+            if (granulos[g] == GRAN_FIM) break;
+            anterior = g;
+            g = granulos[g];
+        }
+        if (n != esperados) return falha(onde, "chain of " + std::to_string(n) + " granules");
+        return true;
+    }
+
+    // Walks one list: its length is its count, it ends in null, names are unique and fit.
+    bool lista(const std::string& onde, const apoio* no, int16_t cont, int limite) {
+        if (cont < 0 || cont > limite) return falha(onde, "count out of bounds");
+        std::set<std::pair<std::string, std::string>> nomes;
+        for (int16_t i = 0; i < cont; ++i, no = no->prox) {
+            if (!no) return falha(onde, "list shorter than its count");
+            const dados* e = no->pont;
+            if (std::strlen(e->nome) > MAX_NOME || std::strlen(e->ext) > MAX_EXT)
+                return falha(onde, "name too long");
+            if (!nomes.insert({e->nome, e->ext}).second)
+                return falha(onde, std::string("two entries named ") + e->nome + "." + e->ext);
+        }
+        if (no) return falha(onde, "list longer than its count");
+        return true;
+    }
+
+    bool diretorio(const dados* d, const std::string& onde, int profundidade) {
+        if (profundidade > MAX_COMP) return falha(onde, "directory too deep");
+        if (!lista(onde + " dirs", d->dir, d->dircont, MAX_DIR)) return false;
+        if (!lista(onde + " files", d->arq, d->arqcont, MAX_ARQ)) return false;
+        const apoio* no = d->dir;
+        for (int16_t i = 0; i < d->dircont; ++i, no = no->prox) {
+            const dados* e = no->pont;
+            std::string nome = onde + "\\" + e->nome + "." + e->ext;
+            if (!cadeia(nome, e->granulo, 1) || !diretorio(e, nome, profundidade + 1))
+                return false;
+        }
+        no = d->arq;
+        for (int16_t i = 0; i < d->arqcont; ++i, no = no->prox) {
+            const dados* e = no->pont;
+            std::string nome = onde + "\\" + e->nome + "." + e->ext;
+            if (e->tamanho <= 0) return falha(nome, "size not above 0");
+            if (e->dir || e->arq || e->dircont || e->arqcont) return falha(nome, "file holds entries");
+            if (!cadeia(nome, e->granulo, (e->tamanho + TAM_GRAN - 1) / TAM_GRAN)) return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::string verificavolume() {
+    verificador v{};
+    if (!raiz) return "no root";
+    if (std::strcmp(raiz->nome, "RAIZ") != 0 || std::strcmp(raiz->ext, "ZUN") != 0)
+        return "root misnamed";
+    int livres = 0;
+    for (int g = 0; g < NUM_GRAN; ++g) {
+        if (granulos[g] == GRAN_LIVRE) ++livres;
+        else if (granulos[g] != GRAN_FIM && (granulos[g] < 0 || granulos[g] >= NUM_GRAN))
+            return "granule " + std::to_string(g) + " holds " + std::to_string(granulos[g]);
+    }
+    if (livres != glivres)
+        return "glivres " + std::to_string(glivres) + " but " + std::to_string(livres) + " free";
+    if (!v.diretorio(raiz, "RAIZ", 0)) return v.erro;
+    for (int g = 0; g < NUM_GRAN; ++g)
+        if (granulos[g] != GRAN_LIVRE && !v.dono[g])
+            return "granule " + std::to_string(g) + " is used but owned by no entry";
+    return "";
+}
+
+}  // namespace zuno

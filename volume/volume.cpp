@@ -1,0 +1,53 @@
+#include "volume/volume.h"
+
+#include <cstring>
+
+#include "volume/granulos.h"
+
+namespace zuno {
+
+dados* raiz = nullptr;
+dados* atual = nullptr;
+dados* aux = nullptr;
+apoio* apoioatual = nullptr;
+apoio* apoioaux = nullptr;
+
+namespace {
+
+void liberalista(apoio* no);
+
+void liberaentrada(dados* e) {
+    liberalista(e->dir);
+    liberalista(e->arq);
+    delete e;
+}
+
+void liberalista(apoio* no) {
+    while (no) {
+        apoio* prox = no->prox;
+        liberaentrada(no->pont);
+        delete no;
+        no = prox;
+    }
+}
+
+}  // namespace
+
+void iniciavolume() {
+    if (raiz) liberaentrada(raiz);
+    raiz = new dados{};
+    copianome(raiz->nome, sizeof raiz->nome, "RAIZ");
+    copianome(raiz->ext, sizeof raiz->ext, "ZUN");
+    atual = aux = nullptr;
+    apoioatual = apoioaux = nullptr;
+    iniciagranulos();
+}
+
+void copianome(char* destino, std::size_t tamanho, const char* origem) {
+    std::size_t n = std::strlen(origem);
+    if (n >= tamanho) n = tamanho - 1;
+    std::memcpy(destino, origem, n);
+    destino[n] = '\0';
+}
+
+}  // namespace zuno

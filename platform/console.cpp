@@ -65,6 +65,11 @@ std::string traduz(const char* formato, bool console) {
 
 void escreve(const char* formato, va_list ap, bool console) {
     std::string fmt = traduz(formato, console);
+    if (fmt.find('%') == std::string::npos) {  // a plain piece: a map cell, a banner piece
+        pendente += fmt;
+        if (pendente.size() > LIMITE) descarrega();
+        return;
+    }
     va_list copia;
     va_copy(copia, ap);
     int n = std::vsnprintf(nullptr, 0, fmt.c_str(), copia);

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <strings.h>
+
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
-#include <strings.h>
 
 namespace zuno {
 
@@ -55,8 +55,8 @@ std::string traduz(const char* formato, bool console) {
     std::string r;
     for (const char* p = formato; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
-        const char* u = modo.utf8 ? utf8de(c) : nullptr;
         if (console && !modo.terminal && c == '\r' && p[1] == '\n') continue;
+        const char* u = modo.utf8 ? utf8de(c) : nullptr;
         if (u) r += u;
         else r += static_cast<char>(c);
     }
@@ -65,20 +65,19 @@ std::string traduz(const char* formato, bool console) {
 
 void escreve(const char* formato, va_list ap, bool console) {
     std::string fmt = traduz(formato, console);
-    if (fmt.find('%') == std::string::npos) {  // a plain piece: a map cell, a banner piece
-        pendente += fmt;
-        if (pendente.size() > LIMITE) descarrega();
-        return;
+    if (fmt.find('%') == std::string::npos) {
+        pendente += fmt;  // a piece without conversions: a map cell, a piece of the banner
+    } else {
+        va_list copia;
+        va_copy(copia, ap);
+        int n = std::vsnprintf(nullptr, 0, fmt.c_str(), copia);
+        va_end(copia);
+        if (n <= 0) return;
+        std::size_t antes = pendente.size();
+        pendente.resize(antes + static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(&pendente[antes], static_cast<std::size_t>(n) + 1, fmt.c_str(), ap);
+        pendente.resize(antes + static_cast<std::size_t>(n));
     }
-    va_list copia;
-    va_copy(copia, ap);
-    int n = std::vsnprintf(nullptr, 0, fmt.c_str(), copia);
-    va_end(copia);
-    if (n <= 0) return;
-    std::size_t antes = pendente.size();
-    pendente.resize(antes + static_cast<std::size_t>(n) + 1);
-    std::vsnprintf(&pendente[antes], static_cast<std::size_t>(n) + 1, fmt.c_str(), ap);
-    pendente.resize(antes + static_cast<std::size_t>(n));
     if (pendente.size() > LIMITE) descarrega();
 }
 

@@ -14,6 +14,7 @@
 //   - no directory lies more than MAX_COMP levels below the root.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/relogio.h"

@@ -1,10 +1,9 @@
 #include "platform/console.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <strings.h>
-
 #include <cstdarg>
 #include <cstdio>
 

@@ -27,12 +27,13 @@ void ligaentrada(apoio*& cabeca, int16_t& cont, int16_t granulo) {
 // Asks until a size above 0 is typed. A refused answer is asked again; so is every character
 // of an answer that is no number, one at a time ("abc": three refusals). Whatever follows the
 // number and the one character after it stays for the command loop ("100 abc" runs "abc").
-// Returns 0 when the input ends first.
+// Returns 0 when the input ends first, or when Ctrl-C abandons the question.
 int letamanho(int32_t& tamanho) {
     tamanho = 0;
     for (;;) {
         printf("Digite o tamanho do arquivo: ");
-        if (teclado->lenumero(tamanho) == leitor::FIM) return 0;
+        leitor::resultado r = teclado->lenumero(tamanho);
+        if (r == leitor::FIM || r == leitor::INTERROMPIDA) return 0;
         teclado->lecaractere();
         if (tamanho > 0) return 1;
         printf("Erro: Tamanho precisa ser maior que 0\n");
@@ -82,7 +83,7 @@ void criaa() {
         printf("Arquivo ja existe\n");
         erro = 1;
     } else if (!letamanho(tamanho)) {
-        erro = 1;  // the input ended: nothing is made and nothing more is said
+        erro = 1;  // the input ended or Ctrl-C: nothing is made and nothing more is said
     }
     if (erro) return;
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace zuno {
 
@@ -48,6 +49,20 @@ const char* utf8de(unsigned char c) {
     }
 }
 
+// The same characters in ASCII, for a terminal that cannot show code page 437.
+const char* asciide(unsigned char c) {
+    switch (c) {
+    case 0x82: return "e";
+    case 0xB3: return "|";
+    case 0xC3: return "|";
+    case 0xC0: return "`";
+    case 0xC4: return "-";
+    case 0xB0: return ".";
+    case 0xB2: return "#";
+    default: return nullptr;
+    }
+}
+
 // The format as this stream renders it: glyphs in the locale's character set and, for console
 // text off a terminal, "\r\n" as "\n". Arguments are not touched, so typed bytes stay as typed.
 std::string traduz(const char* formato, bool console) {
@@ -55,7 +70,7 @@ std::string traduz(const char* formato, bool console) {
     for (const char* p = formato; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
         if (console && !modo.terminal && c == '\r' && p[1] == '\n') continue;
-        const char* u = modo.utf8 ? utf8de(c) : nullptr;
+        const char* u = modo.utf8 ? utf8de(c) : modo.ascii ? asciide(c) : nullptr;
         if (u) r += u;
         else r += static_cast<char>(c);
     }
@@ -82,11 +97,14 @@ void escreve(const char* formato, va_list ap, bool console) {
 
 }  // namespace
 
-modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codeset) {
+modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codeset,
+                     const char* term) {
     modotela m;
     m.terminal = saidaterminal;
-    m.cor = saidaterminal && !(no_color && *no_color);
+    m.escapes = saidaterminal && term && *term && std::strcmp(term, "dumb") != 0;
+    m.cor = m.escapes && !(no_color && *no_color);
     m.utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+    m.ascii = saidaterminal && !m.utf8;
     return m;
 }
 
@@ -115,13 +133,24 @@ void descarrega() {
     pendente.clear();
 }
 
+std::string tomalinha() {
+    std::size_t inicio = 0;
+    std::size_t quebra = pendente.rfind('\n');
+    if (quebra != std::string::npos) inicio = quebra + 1;
+    std::size_t limpa = pendente.rfind("\x1b[2J");
+    if (limpa != std::string::npos && limpa + 4 > inicio) inicio = limpa + 4;
+    std::string linha = pendente.substr(inicio);
+    pendente.erase(inicio);
+    return linha;
+}
+
 void fechatela() {
     poesgr(39);
     descarrega();
 }
 
 void clrscr() {
-    if (modo.terminal) pendente += "\x1b[H\x1b[2J";
+    if (modo.escapes) pendente += "\x1b[H\x1b[2J";
 }
 
 void textcolor(int cor) { cordos = cor; }

@@ -6,11 +6,14 @@
 // buffered stream, flushed before every read of input (the reader asks for it) and at exit.
 //
 // How that stream is rendered is decided once, by `abretela`:
-//   terminal  ANSI colours (only when the colour changes), ESC[H ESC[2J for clrscr, console
-//             "\r\n" kept as it is; standard-output text always in the default colour.
+//   terminal  console "\r\n" kept as it is; and, unless TERM is unset or "dumb", ESC[H ESC[2J
+//             for clrscr and ANSI colours (only when the colour changes); standard-output text
+//             always in the default colour.
 //   plain     no escape sequence at all; console "\r\n" written as "\n".
 //   utf8      the system's own code page 437 characters in format strings are written as UTF-8;
-//             otherwise as their single CP437 bytes.
+//             otherwise as their single CP437 bytes, except on a terminal, where they are drawn
+//             in ASCII ("|--docs", "`--docs", "." and "#" cells): such bytes are not valid in the
+//             UTF-8 terminal that a user almost surely has, while a pipe keeps the original bytes.
 // Only format strings are translated. Arguments (names the user typed) go out byte for byte.
 #pragma once
 
@@ -19,14 +22,17 @@
 namespace zuno {
 
 struct modotela {
-    bool terminal = false;  // stdout is a terminal: escapes and CR LF
-    bool cor = false;       // colours are sent (terminal and no NO_COLOR)
+    bool terminal = false;  // stdout is a terminal: console CR LF kept
+    bool escapes = false;   // the terminal takes ANSI sequences: clrscr clears it
+    bool cor = false;       // colours are sent (escapes and no NO_COLOR)
     bool utf8 = false;      // the locale's character set is UTF-8
+    bool ascii = false;     // glyphs drawn in ASCII (a terminal whose locale is not UTF-8)
 };
 
-// The rendering for stdout as given: whether it is a terminal, the value of NO_COLOR (null when
-// unset) and the locale's character set name (nl_langinfo(CODESET)).
-modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codeset);
+// The rendering for stdout as given: whether it is a terminal, the value of NO_COLOR and of TERM
+// (null when unset) and the locale's character set name (nl_langinfo(CODESET)).
+modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codeset,
+                     const char* term);
 
 // Starts the stream in mode `m`. Output goes to file descriptor 1, or, when `captura` is not
 // null, is appended to *captura (for tests). Resets the colour state.
@@ -34,6 +40,11 @@ void abretela(const modotela& m, std::string* captura = nullptr);
 
 // Writes out everything buffered so far.
 void descarrega();
+
+// Takes back, unwritten, what has been written since the last line end or screen clear and is
+// still buffered: the prompt or question before a read, which a line editor must draw itself
+// so that it can redraw it.
+std::string tomalinha();
 
 // Leaves the terminal in its default colour and flushes; the last call before exit.
 void fechatela();

@@ -28,38 +28,96 @@ void amostra() {
 }
 
 TEST(Console, PlainIsTextOnly) {
-    modotela m = escolhemodo(false, nullptr, "ANSI_X3.4-1968");
+    modotela m = escolhemodo(false, nullptr, "ANSI_X3.4-1968", "xterm");
     EXPECT_EQ(escreve(m, amostra), "\xB2\xB2\xB0 \xB0\x82\nNao \x82 \x82\nx\n");
 }
 
 TEST(Console, Utf8TranslatesOnlyTheSystemsOwnCharacters) {
-    modotela m = escolhemodo(false, nullptr, "UTF-8");
+    modotela m = escolhemodo(false, nullptr, "UTF-8", "xterm");
     EXPECT_EQ(escreve(m, amostra),
               "\xE2\x96\x93\xE2\x96\x93\xE2\x96\x91 \xB0\x82\nNao \xC3\xA9 \x82\nx\n");
 }
 
 TEST(Console, TerminalSendsColourOnlyWhenItChanges) {
-    modotela m = escolhemodo(true, nullptr, "UTF-8");
+    modotela m = escolhemodo(true, nullptr, "UTF-8", "xterm");
     EXPECT_EQ(escreve(m, amostra),
               "\x1b[93m\xE2\x96\x93\xE2\x96\x93\x1b[97m\xE2\x96\x91 \xB0\x82\r\n"
               "\x1b[39mNao \xC3\xA9 \x82\nx\r\n\x1b[H\x1b[2J");
 }
 
 TEST(Console, NoColorKeepsClearingAndLineEnds) {
-    modotela m = escolhemodo(true, "1", "utf8");
+    modotela m = escolhemodo(true, "1", "utf8", "xterm");
     EXPECT_FALSE(m.cor);
     EXPECT_EQ(escreve(m, amostra),
               "\xE2\x96\x93\xE2\x96\x93\xE2\x96\x91 \xB0\x82\r\nNao \xC3\xA9 \x82\nx\r\n\x1b[H\x1b[2J");
-    EXPECT_TRUE(escolhemodo(true, "", "UTF-8").cor);  // an empty NO_COLOR does not count
+    EXPECT_TRUE(escolhemodo(true, "", "UTF-8", "xterm").cor);  // an empty NO_COLOR does not count
 }
 
 TEST(Console, LeavesTheTerminalInItsDefaultColour) {
-    modotela m = escolhemodo(true, nullptr, "UTF-8");
+    modotela m = escolhemodo(true, nullptr, "UTF-8", "xterm");
     EXPECT_EQ(escreve(m, [] {
                   textcolor(3);
                   cprintf("-");
               }),
               "\x1b[36m-\x1b[39m");
+}
+
+TEST(Console, TerminalOutsideUtf8DrawsTheGlyphsInAscii) {
+    // A pipe keeps code page 437 (above); a terminal in such a locale is almost surely UTF-8.
+    modotela m = escolhemodo(true, nullptr, "ANSI_X3.4-1968", "xterm");
+    EXPECT_EQ(escreve(m,
+                      [] {
+                          printf("\xC3\xC4\xC4" "a\n\xB3  \xC0\xC4\xC4" "b %s\n", "\xC3");
+                          cprintf("\xB0\xB2\r\n");
+                          printf("N\x82\n");
+                      }),
+              "|--a\n|  `--b \xC3\n.#\r\nNe\n");
+}
+
+TEST(Console, DumbOrUnknownTerminalGetsNoEscapes) {
+    for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(term ? term : "(unset)");
+        modotela m = escolhemodo(true, nullptr, "UTF-8", term);
+        EXPECT_FALSE(m.cor);
+        EXPECT_EQ(escreve(m, amostra),
+                  "\xE2\x96\x93\xE2\x96\x93\xE2\x96\x91 \xB0\x82\r\nNao \xC3\xA9 \x82\nx\r\n");
+    }
+}
+
+TEST(Console, TakesBackThePromptForTheLineEditor) {
+    struct caso {
+        void (*escreve)();
+        const char* prompt;
+        const char* resto;
+    };
+    const caso casos[] = {
+        {[] { printf("#"); }, "#", ""},
+        {[] { printf("Erro\nDigite o tamanho do arquivo: "); }, "Digite o tamanho do arquivo: ",
+         "Erro\n"},
+        {[] {
+             textcolor(10);
+             cprintf("Welcome\r\n\r\n");
+             textcolor(7);
+             printf("#");
+         },
+         "\x1b[39m#", "\x1b[92mWelcome\r\n\r\n"},
+        {[] {
+             printf("#");
+             clrscr();
+             printf("#");
+         },
+         "#", "#\x1b[H\x1b[2J"},
+        {[] { printf("x\n"); }, "", "x\n"},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.prompt);
+        std::string saida;
+        abretela(escolhemodo(true, nullptr, "UTF-8", "xterm"), &saida);
+        c.escreve();
+        EXPECT_EQ(tomalinha(), c.prompt);
+        descarrega();
+        EXPECT_EQ(saida, c.resto);
+    }
 }
 
 }  // namespace

@@ -14,15 +14,47 @@ leitor::leitor(int fd_) : fd(fd_), esgotado(false) {}
 
 leitor::leitor(std::string texto) : bruto(std::move(texto)), fd(-1), esgotado(true) {}
 
+void leitor::usateclado(completador completa) {
+    teclado = true;
+    viaeditor = abreteclado(completa);
+}
+
+// Ctrl-C: the line typed so far is dropped (the terminal or the editor has dropped it already)
+// and the cursor goes to a new line.
+bool leitor::interrompe() {
+    interrompida = true;
+    printf("\n");
+    return false;
+}
+
+// The editor is asked only when everything buffered has been used: a line holds one line end,
+// at its end, so a read never stops inside an edited line.
 bool leitor::garante(std::size_t n) {
     while (bruto.size() - pos < n) {
-        if (esgotado) return false;
+        if (esgotado || interrompida) return false;
         bruto.erase(0, pos);
         pos = 0;
+        if (viaeditor) {
+            std::string prompt = tomalinha();  // the "#" or the question just written
+            descarrega();
+            std::string linha;
+            leitura r = editorlelinha(prompt, comandos, linha);
+            if (r == leitura::INTERROMPIDA) return interrompe();
+            if (r == leitura::FIM) {
+                esgotado = true;
+                return false;
+            }
+            bruto += linha;
+            bruto += '\n';
+            continue;
+        }
         descarrega();  // whoever is typing sees everything written before we wait
         char bloco[4096];
         ssize_t lidos = ::read(fd, bloco, sizeof bloco);
-        if (lidos < 0 && errno == EINTR) continue;
+        if (lidos < 0 && errno == EINTR) {
+            if (teclado && tomainterrupcao()) return interrompe();
+            continue;
+        }
         if (lidos <= 0) {
             esgotado = true;  // a read error ends the input as its end would
             return false;
@@ -50,8 +82,14 @@ int leitor::lecaractere() { return pega(); }
 
 leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
     linha.clear();
+    comandos = true;
     int c = pega();
+    comandos = false;
     if (c == -1) {
+        if (interrompida) {
+            interrompida = false;
+            return INTERROMPIDA;
+        }
         fim = true;
         return FIM;
     }
@@ -88,6 +126,10 @@ leitor::resultado leitor::lenumero(int32_t& valor) {
     int c;
     while (ehespaco(c = espia())) pega();
     if (c == -1) {
+        if (interrompida) {
+            interrompida = false;
+            return INTERROMPIDA;
+        }
         fim = true;
         return FIM;
     }

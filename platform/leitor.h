@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/editor.h"
+
 namespace zuno {
 
 class leitor {
@@ -18,13 +20,20 @@ public:
     // Reads the bytes of `texto` and then meets the end of input (tests).
     explicit leitor(std::string texto);
 
-    enum resultado { LIDA, LONGA, FALHA, FIM };
+    // Makes the reader a person's keyboard: stdin is a terminal and so is stdout. Lines then
+    // come from the line editor, when the build has one, with `completa` answering Tab, and
+    // Ctrl-C abandons what is being typed (INTERROMPIDA below).
+    void usateclado(completador completa);
+
+    enum resultado { LIDA, LONGA, FALHA, FIM, INTERROMPIDA };
 
     // Reads one line into `linha`, without its LF. A last line without LF is a line all the same.
     //   LIDA   the line, cut at its first NUL byte (the rest of it is discarded);
     //   LONGA  the line had more than `maximo` characters (counted before the cut at NUL):
     //          it has been consumed to its end and `linha` is empty;
-    //   FIM    end of input before any character.
+    //   FIM    end of input before any character;
+    //   INTERROMPIDA  Ctrl-C while the line was typed: nothing of it is kept, and a line end is
+    //          written so that what comes next starts on a new line.
     resultado lelinha(std::string& linha, std::size_t maximo);
 
     // Reads an integer as the C library's scanf("%li") does, into 32 bits:
@@ -33,7 +42,8 @@ public:
     // continue the number stays unread.
     //   LIDA   a number was read into `valor`;
     //   FALHA  no number here ("abc", or a sign with no digit after it): `valor` is unchanged;
-    //   FIM    end of input before a number.
+    //   FIM    end of input before a number;
+    //   INTERROMPIDA  Ctrl-C, as for lelinha.
     resultado lenumero(int32_t& valor);
 
     // The next character, consumed, or -1 at end of input (getchar).
@@ -46,12 +56,17 @@ private:
     int espia();  // the next character without consuming it, or -1
     int pega();   // the next character, consumed, or -1
     bool garante(std::size_t n);  // at least n raw bytes past pos, reading more if needed
+    bool interrompe();            // a read met Ctrl-C: says so to the caller, returns false
 
     std::string bruto;  // raw bytes read and not yet consumed start at pos
     std::size_t pos = 0;
     int fd;             // -1 when reading a fixed text
     bool esgotado;      // the source has no more bytes
     bool fim = false;
+    bool teclado = false;      // a person's keyboard: Ctrl-C abandons the line
+    bool viaeditor = false;    // lines come from the line editor
+    bool comandos = false;     // the line asked for is a command line (it joins the history)
+    bool interrompida = false; // Ctrl-C met by the last read, not yet reported
 };
 
 // The reader of the running shell, for the commands that ask a question (set by the loop).

@@ -39,6 +39,13 @@ void despacha() {
 
 }  // namespace
 
+std::vector<std::string> palavrasdecomando() {
+    std::vector<std::string> r;
+    for (const comandotabela& c : tabela)
+        if (*c.palavra) r.push_back(c.palavra);
+    return r;
+}
+
 void rodashell(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando) {
     teclado = &entrada;
     iniciavolume();
@@ -55,6 +62,7 @@ void rodashell(leitor& entrada, bool entradaterminal, const std::function<void()
         printf("#");
         leitor::resultado r = entrada.lelinha(com_l, MAX_LINHA);
         if (r == leitor::FIM) break;
+        if (r == leitor::INTERROMPIDA) continue;  // Ctrl-C: a fresh prompt
         if (r == leitor::LONGA) {
             printf("Erro: Linha muito longa (maximo 59 caracteres)\n");
             continue;

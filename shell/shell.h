@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/leitor.h"
 
@@ -18,6 +19,9 @@ const std::size_t MAX_LINHA = 59;  // characters of a command line
 // volume there).
 void rodashell(leitor& entrada, bool entradaterminal,
                const std::function<void()>& aposcomando = nullptr);
+
+// The command words of the dispatch table, in its order, the empty word left out.
+std::vector<std::string> palavrasdecomando();
 
 // Splits a command line into comando, par_nome, par_ext and z (volume/caminho.h).
 void analisalinha(const std::string& com_l);

@@ -51,13 +51,16 @@ std::vector<std::string> casos() {
 }
 
 // The case's env file as the program would see it: the character set of its locale and NO_COLOR.
-void leambiente(const std::string& caso, std::string& codeset, std::string& no_color) {
+void leambiente(const std::string& caso, std::string& codeset, std::string& no_color,
+                std::string& term) {
     codeset = "ANSI_X3.4-1968";
+    term = "xterm";
     std::istringstream linhas(learquivo(PASTA + "/" + caso + "/env"));
     for (std::string linha; std::getline(linhas, linha);) {
         std::string nome = linha.substr(0, linha.find('='));
         std::string valor = linha.find('=') == std::string::npos ? "" : linha.substr(linha.find('=') + 1);
         if (nome == "NO_COLOR") no_color = valor;
+        if (nome == "TERM") term = valor;
         if (nome == "LC_ALL" || nome == "LC_CTYPE" || nome == "LANG") {
             std::string v = valor;
             std::transform(v.begin(), v.end(), v.begin(), ::tolower);
@@ -92,14 +95,14 @@ class Transcrito : public testing::TestWithParam<std::string> {};
 TEST_P(Transcrito, ImprimeExatamente) {
     const std::string caso = GetParam();
     const std::string base = PASTA + "/" + caso + "/";
-    std::string codeset, no_color;
-    leambiente(caso, codeset, no_color);
+    std::string codeset, no_color, term;
+    leambiente(caso, codeset, no_color, term);
     bool terminal = existe(base + "terminal");
 
     zuno::fixarelogio(zuno::date{1999, 5, 3}, zuno::time{7, 9, 0, 0});
     std::string obtido;
     zuno::abretela(zuno::escolhemodo(terminal, no_color.empty() ? nullptr : no_color.c_str(),
-                                     codeset.c_str()),
+                                     codeset.c_str(), term.c_str()),
                    &obtido);
     zuno::leitor entrada(learquivo(base + "in"));
     int linha = 0;

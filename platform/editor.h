@@ -1,0 +1,51 @@
+// The keyboard of a person at a terminal: Ctrl-C that abandons a line instead of ending the
+// program, and, when the build has GNU readline, a line editor as a source of lines for the one
+// reader (platform/leitor.h): editing keys, the history of this session's command lines, and
+// Tab, answered by a function that the shell hands over.
+//
+// The editor only supplies lines. It knows nothing of commands or of the volume; every rule of
+// a line (CR LF, the length limit, NUL, the size answer) is the reader's, whatever the source.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zuno {
+
+// One choice for Tab.
+struct escolha {
+    std::string palavra;  // replaces the text from `inicio` to the cursor (below)
+    std::string mostra;   // how the list of choices shows it
+    bool espaco;          // a space follows it when it is the only choice
+};
+
+struct escolhas {
+    std::size_t inicio = 0;       // where, in the line, the text that a choice replaces begins
+    std::vector<escolha> lista;  // empty: nothing completes
+};
+
+// The choices for Tab, given the line up to the cursor.
+using completador = escolhas (*)(const std::string& linha);
+
+// Makes stdin, a terminal, a person's keyboard for the rest of the run: from now on SIGINT
+// abandons the line being read (see editorlelinha and tomainterrupcao) and the program goes on.
+// Returns true when this build has the line editor; then `completa` answers Tab.
+bool abreteclado(completador completa);
+
+enum class leitura { LINHA, INTERROMPIDA, FIM };
+
+// Reads one line with the editor, without its line end. `prompt` is drawn by the editor, so
+// that it stays on screen through every redraw (escape sequences in it are allowed); the caller
+// has written everything else already. The line joins the history when `historico` and it is
+// neither empty nor the same as the line before it.
+//   LINHA        `linha` is the line typed;
+//   INTERROMPIDA Ctrl-C: "^C" is on screen and the cursor is still on that line;
+//   FIM          Ctrl-D on an empty line, or the terminal is gone.
+leitura editorlelinha(const std::string& prompt, bool historico, std::string& linha);
+
+// Whether Ctrl-C has been pressed since the last call; clears it. For the plain reader, whose
+// read(2) the signal interrupts.
+bool tomainterrupcao();
+
+}  // namespace zuno

@@ -1,0 +1,348 @@
+#!/usr/bin/python3
+"""zuno on a real terminal: the program runs on a pseudo-terminal of 80 columns and 25 rows and
+the screen is read through a terminal emulator (pyte), as a person would see it.
+
+Every step waits for the screen to reach a state (with a deadline for failure), never for a
+fixed time. Usage: tela_test.py ZUNO [unittest options]
+"""
+import fcntl
+import os
+import pty
+import select
+import struct
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+import pyte
+
+ZUNO = None
+COLUNAS, LINHAS = 80, 25
+PRAZO = 10.0  # seconds a screen state may take before the test fails
+
+UP, CTRL_C, CTRL_D, TAB, ENTER = "\x1b[A", "\x03", "\x04", "\t", "\r"
+
+
+class Tela:
+    """One run of zuno on its own pseudo-terminal, with the screen it draws."""
+
+    def __init__(self, ambiente=None, pasta=None):
+        self.tela = pyte.Screen(COLUNAS, LINHAS)
+        self.fluxo = pyte.ByteStream(self.tela)
+        self.bruto = bytearray()
+        self.status = None
+        self.casa = tempfile.mkdtemp(prefix="zuno-tela-")
+        env = {"PATH": "/usr/bin:/bin", "HOME": self.casa, "INPUTRC": "/dev/null",
+               "TERM": "xterm", "LANG": "C.UTF-8"}
+        for nome, valor in (ambiente or {}).items():
+            if valor is None:
+                env.pop(nome, None)
+            else:
+                env[nome] = valor
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", LINHAS, COLUNAS, 0, 0))
+            if pasta:
+                os.chdir(pasta)
+            os.execve(ZUNO, [ZUNO], env)
+
+    def _le(self, espera):
+        pronto, _, _ = select.select([self.fd], [], [], espera)
+        if not pronto:
+            return
+        try:
+            dados = os.read(self.fd, 65536)
+        except OSError:  # the program has ended and closed the terminal
+            dados = b""
+        if not dados:
+            self._recolhe(True)
+            return
+        self.bruto.extend(dados)
+        self.fluxo.feed(dados)
+
+    def _recolhe(self, bloqueia):
+        if self.status is None:
+            pid, st = os.waitpid(self.pid, 0 if bloqueia else os.WNOHANG)
+            if pid:
+                self.status = os.waitstatus_to_exitcode(st)
+
+    def espera(self, condicao, oque):
+        fim = time.monotonic() + PRAZO
+        while not condicao():
+            if time.monotonic() > fim:
+                raise AssertionError("the screen never showed %s; it shows:\n%s"
+                                     % (oque, "\n".join(self.linhas())))
+            if self.status is not None:
+                raise AssertionError("zuno ended (status %s) before %s; the screen:\n%s"
+                                     % (self.status, oque, "\n".join(self.linhas())))
+            self._le(0.05)
+            self._recolhe(False)
+
+    def linhas(self):
+        return [linha.rstrip() for linha in self.tela.display]
+
+    def linha(self, y):
+        return self.tela.display[y].rstrip()
+
+    def mostra(self, texto):
+        self.espera(lambda: any(texto in l for l in self.linhas()), repr(texto))
+
+    def onde(self, texto):
+        """The row of the last line that holds `texto`."""
+        for y in range(LINHAS - 1, -1, -1):
+            if texto in self.tela.display[y]:
+                return y
+        raise AssertionError("%r is not on screen:\n%s" % (texto, "\n".join(self.linhas())))
+
+    def cor(self, y, x):
+        return self.tela.buffer[y][x].fg
+
+    def digita(self, *teclas):
+        for t in teclas:
+            os.write(self.fd, t.encode("utf-8") if isinstance(t, str) else t)
+
+    def comando(self, linha, depois="#"):
+        """Types a command line and waits until the editor has taken it (its line end is out)
+        and the cursor stands after the next prompt."""
+        antes = len(self.bruto)
+        self.digita(linha + ENTER)
+        self.espera(lambda: b"\n" in self.bruto[antes:] and self.tela.cursor.x == len(depois)
+                    and self.linha(self.tela.cursor.y) == depois.rstrip(),
+                    "the prompt after " + linha)
+
+    def prompt(self):
+        self.espera(lambda: self.tela.cursor.x == 1
+                    and self.linha(self.tela.cursor.y) == "#", "the prompt")
+
+    def termina(self):
+        """Reads to the end of the output, then gives the exit status."""
+        fim = time.monotonic() + PRAZO
+        while self.status is None:
+            if time.monotonic() > fim:
+                os.kill(self.pid, 9)
+                raise AssertionError("zuno did not end")
+            self._le(0.05)
+        return self.status
+
+    def fecha(self):
+        if self.status is None:
+            try:
+                os.kill(self.pid, 9)
+            except ProcessLookupError:
+                pass
+            self._recolhe(True)
+        os.close(self.fd)
+        os.rmdir(self.casa)
+
+
+class TelaTeste(unittest.TestCase):
+    def abre(self, ambiente=None, pasta=None):
+        t = Tela(ambiente, pasta)
+        self.addCleanup(t.fecha)
+        t.prompt()
+        return t
+
+
+class Inicio(TelaTeste):
+    def test_banner_colours_and_the_default_coloured_prompt(self):
+        t = self.abre()
+        self.assertEqual(t.linhas()[:8], [
+            " \\|/ ____ \\|/ ,---------.",
+            "  @~/ ,. \\~@  | ZUNO!!! |",
+            " /_( \\__/ )_\\  )--------'",
+            "----\\__U_/-----------",
+            "",
+            "Welcome to ZUNO 99 - Kernel 1.6.1",
+            "",
+            "#"])
+        # 93 and 95 are the bright colours; pyte names them as their plain ones.
+        esperadas = [(0, 1, "magenta"), (0, 5, "brown"), (0, 14, "red"), (1, 2, "magenta"),
+                     (1, 6, "green"), (1, 16, "green"), (1, 24, "red"), (2, 6, "red"),
+                     (3, 0, "cyan"), (3, 5, "brown"), (3, 7, "red"), (3, 12, "cyan"),
+                     (5, 0, "green"), (5, 32, "green"), (7, 0, "default")]
+        for y, x, cor in esperadas:
+            self.assertEqual(t.cor(y, x), cor, "row %d column %d" % (y, x))
+
+    def test_clear_puts_the_prompt_at_the_top_left(self):
+        t = self.abre()
+        t.comando("ver")
+        t.digita("clear" + ENTER)
+        t.espera(lambda: t.tela.cursor.y == 0 and t.linhas()[0] == "#", "# alone at the top")
+        self.assertEqual(t.linhas()[1:], [""] * (LINHAS - 1))
+
+
+class Desenhos(TelaTeste):
+    def test_mapa_fills_four_rows_in_its_colours(self):
+        t = self.abre()
+        t.comando("criad docs")
+        t.comando("mapa")
+        y = t.onde("#mapa") + 1
+        linhas = t.linhas()
+        self.assertEqual(linhas[y], " " * 10 + "\u2593" + "\u2591" * 69)
+        self.assertEqual(linhas[y + 1], "\u2591" * 80)
+        self.assertEqual(linhas[y + 2], "\u2591" * 80)
+        self.assertEqual(linhas[y + 3], "\u2591" * 26)
+        self.assertEqual(linhas[y + 4], "#")
+        self.assertEqual(t.cor(y, 10), "brown")  # yellow: granule 0, the directory's
+        for yy, xx in [(y, 11), (y, 79), (y + 1, 0), (y + 3, 25)]:
+            self.assertEqual(t.cor(yy, xx), "white")
+        self.assertEqual(t.cor(y + 4, 0), "default")
+
+    def test_tree_and_accented_message_in_utf8(self):
+        t = self.abre()
+        for nome in "abcdefgh":
+            t.comando("criad " + nome)
+        t.comando("criad a\\x")
+        t.comando("criad i")
+        self.assertIn("Erro: Nao \u00e9 possivel inserir mais subdiretorios em RAIZ.ZUN", t.linhas())
+        t.comando("arvore")
+        y = t.onde("#arvore")
+        self.assertEqual(t.linhas()[y + 1:y + 4], ["RAIZ", "\u251c\u2500\u2500h", "\u251c\u2500\u2500g"])
+        self.assertEqual(t.linhas()[y + 9:y + 12], ["\u2514\u2500\u2500a", "   \u2514\u2500\u2500x", "#"])
+
+    def test_ascii_tree_and_map_in_the_c_locale(self):
+        t = self.abre({"LANG": None, "LC_ALL": "C"})
+        t.comando("criad b")
+        t.comando("criad a")
+        t.comando("criad a\\x")
+        t.comando("criad i")
+        t.comando("arvore")
+        y = t.onde("#arvore")
+        self.assertEqual(t.linhas()[y + 1:y + 6], ["RAIZ", "|--i", "|--a", "|  `--x", "`--b"])
+        t.comando("mapa")
+        y = t.onde("#mapa") + 1
+        self.assertEqual(t.linhas()[y], " " * 10 + "####" + "." * 66)
+        self.assertEqual(t.cor(y, 10), "brown")
+        self.assertEqual(t.cor(y, 14), "white")
+        for nome in "cdefgh":
+            t.comando("criad " + nome)
+        t.comando("criad j")
+        self.assertIn("Erro: Nao e possivel inserir mais subdiretorios em RAIZ.ZUN", t.linhas())
+
+
+class Teclas(TelaTeste):
+    def test_up_recalls_the_previous_command(self):
+        t = self.abre()
+        t.comando("ver")
+        t.comando("criad docs")
+        t.digita(UP)
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#criad docs", "the last line recalled")
+        t.digita(UP)
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#ver", "the line before it")
+        t.digita(ENTER)
+        t.prompt()
+        self.assertEqual(t.linhas()[t.tela.cursor.y - 1], "ZUNO 99 Kernel 1.6.1")
+
+    def test_history_holds_command_lines_only(self):
+        t = self.abre()
+        t.comando("criaa a", "Digite o tamanho do arquivo: ")
+        t.comando("77")
+        t.digita(UP)
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#criaa a", "the command, not the size")
+
+    def test_completion_of_words_paths_and_files(self):
+        pasta = tempfile.mkdtemp(prefix="zuno-host-")
+        self.addCleanup(os.rmdir, pasta)
+        open(os.path.join(pasta, "hostfile.txt"), "w").close()
+        self.addCleanup(os.remove, os.path.join(pasta, "hostfile.txt"))
+        t = self.abre(pasta=pasta)
+        t.comando("criad docs")
+        t.comando("criad docs\\cartas")
+        t.comando("criaa docs\\cartas\\velho.txt", "Digite o tamanho do arquivo: ")
+        t.comando("700")
+        t.comando("criad dados")
+
+        def linha_atual_e(texto):
+            t.espera(lambda: t.linha(t.tela.cursor.y) == texto, repr(texto))
+
+        t.digita("vers", TAB, "docs\\")
+        linha_atual_e("#verset docs\\")          # a space after a word that needs a path
+        t.digita("\x15verd docs\\ca", TAB, "|")
+        linha_atual_e("#verd docs\\cartas|")      # nothing appended after a directory
+        t.digita("\x15deletaa docs\\cartas\\v", TAB, "|")
+        linha_atual_e("#deletaa docs\\cartas\\velho.txt|")
+        t.digita("\x15deletaa host", TAB, "|")
+        linha_atual_e("#deletaa host|")           # never the host's files
+        t.digita("\x15verd d", TAB, TAB)  # ambiguous: the second Tab lists the choices
+        t.espera(lambda: "dados\\  docs\\" in t.linhas(), "the list of choices")
+        t.digita("\x15" + ENTER)
+        t.prompt()
+
+    def test_size_question_through_the_editor_leaves_the_rest_for_the_loop(self):
+        t = self.abre()
+        t.digita("criaa a" + ENTER)
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "Digite o tamanho do arquivo:", "the question")
+        t.digita("10x", "\x7f", "0 abc")  # edited: a Backspace
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "Digite o tamanho do arquivo: 100 abc",
+                 "the answer typed after the question")
+        t.digita(ENTER)
+        t.prompt()
+        y = t.tela.cursor.y
+        self.assertEqual(t.linhas()[y - 2:y], ["Digite o tamanho do arquivo: 100 abc",
+                                              "#Comando ou nome de arquivo invalido"])
+        t.comando("verd")
+        self.assertIn("a" + " " * 19 + "100", "\n".join(t.linhas()))
+
+    def test_ctrl_c_abandons_the_line_and_the_size_question(self):
+        t = self.abre()
+        t.digita("criad docs")
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#criad docs", "the typed line")
+        t.digita(CTRL_C)
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#" and t.tela.cursor.y > 7,
+                 "a fresh prompt")
+        self.assertEqual(t.linha(t.tela.cursor.y - 1), "#criad docs^C")
+        t.comando("criaa a", "Digite o tamanho do arquivo: ")
+        t.digita("12")
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "Digite o tamanho do arquivo: 12", "12")
+        t.digita(CTRL_C)
+        t.prompt()
+        t.comando("verd")
+        self.assertEqual(t.linha(t.tela.cursor.y - 1), " Arquivo nao encontrado")
+        t.comando("mapa")
+        self.assertEqual(t.linha(t.tela.cursor.y - 4), " " * 10 + "\u2591" * 70)
+        t.comando("shutdown", "")
+        self.assertEqual(t.termina(), 0)
+
+    def test_ctrl_d_ends_like_shutdown(self):
+        t = self.abre()
+        t.comando("criad x")
+        t.digita(CTRL_D)
+        self.assertEqual(t.termina(), 0)
+        y = t.onde("#criad x") + 1
+        self.assertEqual(t.linha(y), "#")
+        # The user's own prompt comes right below, in the default colour.
+        self.assertEqual((t.tela.cursor.y, t.tela.cursor.x), (y + 1, 0))
+        self.assertTrue(t.bruto.endswith(b"#\r\n"), t.bruto[-20:])
+
+
+class Ambiente(TelaTeste):
+    def test_no_color(self):
+        t = self.abre({"NO_COLOR": "1"})
+        t.comando("mapa")
+        t.comando("shutdown", "")
+        self.assertEqual(t.termina(), 0)
+        for y in range(LINHAS):
+            for x in range(COLUNAS):
+                self.assertEqual(t.cor(y, x), "default", "row %d column %d" % (y, x))
+        self.assertNotRegex(t.bruto.decode("utf-8", "replace"), "\x1b\\[[0-9;]*m")
+
+    def test_dumb_or_no_terminal_type_gets_no_escape_sequence(self):
+        for term in ("dumb", None):
+            with self.subTest(TERM=term):
+                t = self.abre({"TERM": term})
+                t.comando("ver")
+                t.comando("clear")
+                t.comando("criad d")
+                t.comando("mapa")
+                t.digita("ver", TAB, TAB)
+                t.espera(lambda: "verset" in "\n".join(t.linhas()), "the choices")
+                t.digita("\x15shutdown" + ENTER)
+                self.assertEqual(t.termina(), 0)
+                self.assertNotIn(b"\x1b", t.bruto)
+
+
+if __name__ == "__main__":
+    ZUNO = os.path.abspath(sys.argv.pop(1))
+    unittest.main()

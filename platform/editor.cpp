@@ -204,6 +204,7 @@ leitura editorlelinha(const std::string& prompt, bool historico, std::string& li
             // Readline's own handling first: "^C", Ctrl-Z, a resized window.
             rl_check_signals();
             if (interrompido) return desiste();
+            rl_forced_update_display();  // back from Ctrl-Z: the line is drawn again
             continue;
         }
         rl_callback_read_char();

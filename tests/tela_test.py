@@ -234,6 +234,12 @@ class Teclas(TelaTeste):
         t.digita(ENTER)
         t.prompt()
         self.assertEqual(t.linhas()[t.tela.cursor.y - 1], "ZUNO 99 Kernel 1.6.1")
+        t.digita("\x12cri")  # Ctrl-R: search back
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "(reverse-i-search)`cri': criad docs",
+                 "the line found")
+        t.digita(ENTER)
+        t.prompt()
+        self.assertEqual(t.linhas()[t.tela.cursor.y - 1], "Diretorio ja existe")
 
     def test_history_holds_command_lines_only(self):
         t = self.abre()

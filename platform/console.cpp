@@ -116,6 +116,8 @@ void abretela(const modotela& m, std::string* destino) {
     sgratual = 39;
 }
 
+bool saidautf8() { return modo.utf8; }
+
 void descarrega() {
     if (captura) {
         *captura += pendente;

@@ -38,6 +38,10 @@ modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codes
 // null, is appended to *captura (for tests). Resets the colour state.
 void abretela(const modotela& m, std::string* captura = nullptr);
 
+// Whether the stream was started in UTF-8 mode: the same choice decides how typed text is
+// counted and measured (texto.h).
+bool saidautf8();
+
 // Writes out everything buffered so far.
 void descarrega();
 

@@ -51,6 +51,9 @@ std::vector<std::string> casos() {
 }
 
 // The case's env file as the program would see it: the character set of its locale and NO_COLOR.
+// The locale itself is never set in this process: the console's mode carries the choice, and the
+// counting of characters (platform/texto.h) brings a UTF-8 locale of its own for each call, so
+// no case leaves locale state behind for the next.
 void leambiente(const std::string& caso, std::string& codeset, std::string& no_color,
                 std::string& term) {
     codeset = "ANSI_X3.4-1968";

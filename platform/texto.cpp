@@ -1,0 +1,95 @@
+#include "platform/texto.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <strings.h>
+#include <wchar.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/console.h"
+
+namespace zuno {
+
+namespace {
+
+// mbrtowc and wcwidth follow the calling thread's LC_CTYPE. The program sets the user's locale
+// before it chooses the console's mode, so when the mode is UTF-8 that locale already is. The
+// in-process tests never call setlocale: they choose the mode per case and the process stays in
+// C. So whenever the thread's character set is not UTF-8, a C.UTF-8 locale object is put in
+// place with uselocale for the length of one measurement and the thread's own locale is put
+// back before it returns. The process's locale never changes, and nothing is left for the next
+// measurement or the next test case.
+class sobutf8 {
+public:
+    sobutf8() {
+        if (strcasecmp(nl_langinfo(CODESET), "UTF-8") == 0) return;
+        static const locale_t cutf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        if (cutf8) anterior = uselocale(cutf8);
+    }
+    ~sobutf8() {
+        if (anterior) uselocale(anterior);
+    }
+    sobutf8(const sobutf8&) = delete;
+    sobutf8& operator=(const sobutf8&) = delete;
+
+private:
+    locale_t anterior{};
+};
+
+// The character that starts at p, with n > 0 bytes left: returns its bytes and sets its columns.
+std::size_t umcaractere(const char* p, std::size_t n, std::size_t& colunas) {
+    mbstate_t estado{};
+    wchar_t wc = 0;
+    std::size_t r = mbrtowc(&wc, p, n, &estado);
+    if (r == static_cast<std::size_t>(-1) || r == static_cast<std::size_t>(-2) ||
+        static_cast<uint32_t>(wc) > 0x10FFFF) {
+        colunas = 1;  // a byte that is not part of a valid sequence stands for itself
+        return 1;
+    }
+    int w = wcwidth(wc);
+    colunas = w < 0 ? 1 : static_cast<std::size_t>(w);
+    return r == 0 ? 1 : r;  // r is 0 for the NUL byte
+}
+
+bool soascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Characters and columns of s under the UTF-8 rules.
+void medeutf8(std::string_view s, std::size_t& caracteres, std::size_t& colunas) {
+    caracteres = colunas = 0;
+    sobutf8 regras;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t c;
+        i += umcaractere(s.data() + i, s.size() - i, c);
+        ++caracteres;
+        colunas += c;
+    }
+}
+
+}  // namespace
+
+// ASCII text is one character and one column a byte in either mode, so an ASCII session
+// measures the same in every locale and never touches the C library's tables.
+std::size_t contacaracteres(std::string_view s, bool utf8) {
+    if (!utf8 || soascii(s)) return s.size();
+    std::size_t caracteres, colunas;
+    medeutf8(s, caracteres, colunas);
+    return caracteres;
+}
+
+std::size_t larguratexto(std::string_view s, bool utf8) {
+    if (!utf8 || soascii(s)) return s.size();
+    std::size_t caracteres, colunas;
+    medeutf8(s, caracteres, colunas);
+    return colunas;
+}
+
+std::size_t contacaracteres(std::string_view s) { return contacaracteres(s, saidautf8()); }
+
+std::size_t larguratexto(std::string_view s) { return larguratexto(s, saidautf8()); }
+
+}  // namespace zuno

@@ -1,0 +1,35 @@
+// Characters and columns of typed text.
+//
+// The limits of a line, a name and an extension count characters, and the listing pads names
+// by the columns they take. What a character is follows the console's mode (console.h), the
+// one decision made at start-up from the locale's character set:
+//   UTF-8  a character is a valid UTF-8 sequence as mbrtowc decodes it, or else any single
+//          byte that is not part of one; its columns are wcwidth's: 2 for a wide character,
+//          0 for a combining one, and 1 where wcwidth knows no width (a control byte, an
+//          invalid byte).
+//   bytes  every byte is one character of one column, as on the original console.
+// Text is only measured here, never changed: names are kept and written as the bytes typed.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace zuno {
+
+// The most bytes of one character: a UTF-8 sequence holds up to 4. Sequences that the C
+// library decodes beyond the last code point (U+10FFFF, 5 and 6 byte forms) are not valid
+// UTF-8, so their bytes count one by one.
+const std::size_t MAX_BYTES_CARACTERE = 4;
+
+// "ocupação" is 8 characters and 10 bytes in UTF-8, and 10 characters in bytes;
+// "a\x82b" is 3 characters either way.
+std::size_t contacaracteres(std::string_view s, bool utf8);
+
+// Columns on screen: "中文" takes 4 in UTF-8, "e" with U+0301 after it takes 1.
+std::size_t larguratexto(std::string_view s, bool utf8);
+
+// The same under the rules of the console's current mode.
+std::size_t contacaracteres(std::string_view s);
+std::size_t larguratexto(std::string_view s);
+
+}  // namespace zuno

@@ -1,0 +1,73 @@
+#include "platform/texto.h"
+
+#include <gtest/gtest.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <string>
+
+#include "platform/console.h"
+
+namespace zuno {
+namespace {
+
+struct medida {
+    const char* texto;
+    std::size_t caracteres;  // in UTF-8; in bytes it is always the byte count
+    std::size_t colunas;     // in UTF-8; in bytes, the byte count again
+};
+
+TEST(Texto, CountsAndMeasuresCharactersInUtf8AndBytesOtherwise) {
+    const medida casos[] = {
+        {"", 0, 0},
+        {"docs", 4, 4},
+        {"a\tb\x7f", 4, 4},                    // ASCII controls: one column each
+        {"ocupa\xC3\xA7\xC3\xA3o", 8, 8},     // ocupação
+        {"\xC3\xA7\xC3\xA3o", 3, 3},          // ção
+        {"\xC3\xA9", 1, 1},                   // é precomposed
+        {"e\xCC\x81", 2, 1},                  // e and a combining acute accent
+        {"\xE4\xB8\xAD\xE6\x96\x87", 2, 4},   // 中文: wide
+        {"\xF0\x9F\x98\x80", 1, 2},           // a four-byte emoji, wide
+        {"\xC2\x85", 1, 1},                   // U+0085, a control of unknown width
+        {"\x82", 1, 1},                       // a lone continuation byte
+        {"a\x82t\x82", 4, 4},
+        {"\xC3", 1, 1},                       // a sequence cut short by the end
+        {"\xC3(", 2, 2},                      // or by a byte that cannot continue it
+        {"\xE2\x82", 2, 2},
+        {"\xE2\x82x", 3, 3},
+        {"\xC0\xAF", 2, 2},                   // an overlong form
+        {"\xED\xA0\x80", 3, 3},               // a surrogate
+        {"\xF4\x90\x80\x80", 4, 4},           // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80", 5, 5},       // a five-byte form
+        {"\xC3\xA9\xFF\xC3\xA9", 3, 3},
+    };
+    for (const medida& c : casos) {
+        SCOPED_TRACE(c.texto);
+        std::string s = c.texto;
+        EXPECT_EQ(contacaracteres(s, true), c.caracteres);
+        EXPECT_EQ(larguratexto(s, true), c.colunas);
+        EXPECT_EQ(contacaracteres(s, false), s.size());
+        EXPECT_EQ(larguratexto(s, false), s.size());
+    }
+}
+
+TEST(Texto, CountsANulByteAsACharacter) {
+    EXPECT_EQ(contacaracteres(std::string("\xC3\xA9\0\xC3\xA9", 5), true), 3u);
+}
+
+TEST(Texto, FollowsTheConsolesModeAndLeavesTheLocaleAlone) {
+    const std::string cao = "\xC3\xA7\xC3\xA3o";
+    std::string saida;
+    abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);
+    EXPECT_EQ(contacaracteres(cao), 3u);
+    EXPECT_EQ(larguratexto("\xE4\xB8\xAD"), 2u);
+    abretela(escolhemodo(false, nullptr, "ANSI_X3.4-1968", nullptr), &saida);
+    EXPECT_EQ(contacaracteres(cao), 5u);
+    EXPECT_EQ(larguratexto("\xE4\xB8\xAD"), 3u);
+    // The tests run in the C locale, and measuring in UTF-8 does not change it.
+    EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C");
+    EXPECT_STRNE(nl_langinfo(CODESET), "UTF-8");
+}
+
+}  // namespace
+}  // namespace zuno

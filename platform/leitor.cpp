@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/console.h"
+#include "platform/texto.h"
 
 namespace zuno {
 
@@ -93,17 +94,21 @@ leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
         fim = true;
         return FIM;
     }
-    std::size_t contados = 0;
-    bool cortada = false;
+    // No character is longer than MAX_BYTES_CARACTERE, so a line of more bytes than maximo of
+    // them is long whatever it holds; only what may fit is kept for counting.
+    bool utf8 = saidautf8();
+    std::size_t teto = utf8 ? maximo * MAX_BYTES_CARACTERE : maximo;
+    bool longa = false;
     for (; c != -1 && c != '\n'; c = pega()) {
-        ++contados;
-        if (c == '\0') cortada = true;
-        if (!cortada && contados <= maximo) linha += static_cast<char>(c);
+        if (linha.size() < teto) linha += static_cast<char>(c);
+        else longa = true;
     }
-    if (contados > maximo) {
+    if (longa || contacaracteres(linha, utf8) > maximo) {
         linha.clear();
         return LONGA;
     }
+    std::size_t nul = linha.find('\0');
+    if (nul != std::string::npos) linha.resize(nul);
     return LIDA;
 }
 

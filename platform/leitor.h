@@ -29,7 +29,8 @@ public:
 
     // Reads one line into `linha`, without its LF. A last line without LF is a line all the same.
     //   LIDA   the line, cut at its first NUL byte (the rest of it is discarded);
-    //   LONGA  the line had more than `maximo` characters (counted before the cut at NUL):
+    //   LONGA  the line had more than `maximo` characters (counted before the cut at NUL, and
+    //          as the console's mode counts them, texto.h):
     //          it has been consumed to its end and `linha` is empty;
     //   FIM    end of input before any character;
     //   INTERROMPIDA  Ctrl-C while the line was typed: nothing of it is kept, and a line end is

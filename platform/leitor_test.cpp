@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+
 namespace zuno {
 namespace {
 
@@ -39,6 +41,30 @@ TEST(Leitor, RefusesALongLineWhole) {
     EXPECT_EQ(linhas(std::string(100000, 'x')), v{"<long>"});
     // Counted before the cut at NUL.
     EXPECT_EQ(linhas("ab" + std::string(1, '\0') + std::string(57, 'c') + "\n"), v{"<long>"});
+}
+
+TEST(Leitor, CountsCharactersAsTheConsolesModeDoes) {
+    std::string saida;
+    const std::string e = "\xC3\xA9";               // é: two bytes, one character in UTF-8
+    const std::string riso = "\xF0\x9F\x98\x80";  // four bytes, one character
+    auto vezes = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);
+    EXPECT_EQ(linhas(vezes(e, 59) + "\n"), v{vezes(e, 59)});
+    EXPECT_EQ(linhas(vezes(e, 60) + "\nver\n"), (v{"<long>", "ver"}));
+    EXPECT_EQ(linhas(vezes(riso, 59) + "\n"), v{vezes(riso, 59)});
+    EXPECT_EQ(linhas(vezes(riso, 59) + "a\n"), v{"<long>"});
+    EXPECT_EQ(linhas(std::string(59, '\x82') + "\n"), v{std::string(59, '\x82')});
+    EXPECT_EQ(linhas(std::string(60, '\x82') + "\n"), v{"<long>"});
+    // The NUL is a character too, and the count is taken before the cut at it.
+    EXPECT_EQ(linhas(vezes(e, 30) + std::string(1, '\0') + vezes(e, 28) + "\n"), v{vezes(e, 30)});
+    EXPECT_EQ(linhas(vezes(e, 30) + std::string(1, '\0') + vezes(e, 29) + "\n"), v{"<long>"});
+    abretela(escolhemodo(false, nullptr, "ANSI_X3.4-1968", nullptr), &saida);
+    EXPECT_EQ(linhas(vezes(e, 30) + "\n"), v{"<long>"});
+    EXPECT_EQ(linhas(vezes(e, 29) + "a\n"), v{vezes(e, 29) + "a"});
 }
 
 struct numero {

@@ -13,12 +13,22 @@
 
 namespace {
 
-std::string sessao(std::mt19937& acaso) {
+std::string sessao(std::mt19937& acaso, bool utf8) {
     static const char* const comandos[] = {"criad", "criad", "criaa", "criaa", "deletad", "deletaa",
                                            "verd", "arvore", "mapa", "verset", "ajuda", "xyz"};
     // Ten names and an empty one, so that lists fill up; now and then one that is too long.
-    static const char* const nomes[] = {"a", "b", "c.x", "d", "e.txt", "f", "g.h", "i", "j", "k",
-                                        "", "abcdefgh.ijk", "abcdefghi", "a.bcde"};
+    static const char* const nomesbytes[] = {"a", "b", "c.x", "d", "e.txt", "f", "g.h", "i", "j",
+                                             "k", "", "abcdefgh.ijk", "abcdefghi", "a.bcde"};
+    // The same in UTF-8 rounds, in characters of several bytes: at the limits by characters,
+    // and the longest name and extension that fit, four bytes a character.
+    static const char* const nomesutf8[] = {
+        "\xC3\xA1", "b", "\xC3\xA7.x", "\xE4\xB8\xAD", "e\xCC\x81.txt", "f", "\xFF.h", "i", "j", "k",
+        "",
+        "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+        "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+        ".\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
+        "ocupa\xC3\xA7\xC3\xA3oo", "a.\xC3\xA7\xC3\xA3oo"};
+    const char* const* nomes = utf8 ? nomesutf8 : nomesbytes;
     static const char* const tamanhos[] = {"1", "512", "513", "600", "20000", "131072", "0",
                                            "-5", "abc", "0x200", "010", "99999999999", ""};
     std::string texto;
@@ -51,8 +61,10 @@ TEST(Aleatorio, KeepsTheVolumeSound) {
     for (int rodada = 0; rodada < 40; ++rodada) {
         SCOPED_TRACE(rodada);
         std::string saida;
-        zuno::abretela(zuno::modotela{}, &saida);
-        zuno::leitor entrada(sessao(acaso));
+        bool utf8 = rodada % 2 == 1;
+        const char* codeset = utf8 ? "UTF-8" : "ANSI_X3.4-1968";
+        zuno::abretela(zuno::escolhemodo(false, nullptr, codeset, nullptr), &saida);
+        zuno::leitor entrada(sessao(acaso, utf8));
         std::string quebra;
         zuno::rodashell(entrada, false, [&] {
             if (quebra.empty()) quebra = zuno::verificavolume();

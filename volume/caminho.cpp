@@ -1,6 +1,7 @@
 #include "volume/caminho.h"
 
 #include "platform/console.h"
+#include "platform/texto.h"
 
 namespace zuno {
 
@@ -15,7 +16,7 @@ int16_t conferecaminho() {
         return 1;
     }
     for (int i = 0; i <= z; ++i) {
-        if (par_nome[i].size() > MAX_NOME || par_ext[i].size() > MAX_EXT) {
+        if (contacaracteres(par_nome[i]) > MAX_NOME || contacaracteres(par_ext[i]) > MAX_EXT) {
             printf("Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n");
             return 1;
         }

@@ -87,5 +87,45 @@ TEST_F(Caminho, RefusesPathsBeyondTheLimits) {
     }
 }
 
+// In UTF-8 the limits count characters (platform/texto.h), and the fields keep the longest
+// name and extension that pass, four bytes a character, whole.
+TEST_F(Caminho, CountsCharactersInUtf8AndKeepsTheLongestWhole) {
+    struct caso {
+        const char* linha;
+        int16_t utf8;   // conferecaminho's result in UTF-8
+        int16_t bytes;  // and in bytes
+    };
+    const caso casos[] = {
+        {"x ocupa\xC3\xA7\xC3\xA3o.\xC3\xA7\xC3\xA3o", 0, 1},
+        {"x ocupa\xC3\xA7\xC3\xA3oo", 1, 1},
+        {"x a.\xC3\xA7\xC3\xA3oo", 1, 1},
+        {"x ab\xFF" "cdefg", 0, 0},   // an invalid byte is one character
+        {"x ab\xFF" "cdefgh", 1, 1},
+        {"x e\xCC\x81" "abcdef", 0, 1},  // a combining accent is a character of its own
+        {"x e\xCC\x81" "abcdefg", 1, 1},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.linha);
+        analisalinha(c.linha);
+        abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);
+        EXPECT_EQ(conferecaminho(), c.utf8);
+        abretela(modotela{}, &saida);
+        EXPECT_EQ(conferecaminho(), c.bytes);
+    }
+
+    const std::string riso = "\xF0\x9F\x98\x80";  // one character of four bytes
+    std::string nome, ext;
+    for (int i = 0; i < MAX_NOME; ++i) nome += riso;
+    for (int i = 0; i < MAX_EXT; ++i) ext += riso;
+    abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);
+    analisalinha("criad " + nome + "." + ext);
+    criad();
+    descarrega();
+    abretela(modotela{}, &saida);
+    ASSERT_EQ(saida.find("Erro"), std::string::npos) << saida;
+    EXPECT_EQ(raiz->dir->pont->nome, nome);
+    EXPECT_EQ(raiz->dir->pont->ext, ext);
+}
+
 }  // namespace
 }  // namespace zuno

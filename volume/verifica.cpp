@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/texto.h"
 #include "volume/granulos.h"
 #include "volume/volume.h"
 
@@ -45,7 +46,7 @@ struct verificador {
         for (int16_t i = 0; i < cont; ++i, no = no->prox) {
             if (!no) return falha(onde, "list shorter than its count");
             const dados* e = no->pont;
-            if (std::strlen(e->nome) > MAX_NOME || std::strlen(e->ext) > MAX_EXT)
+            if (contacaracteres(e->nome) > MAX_NOME || contacaracteres(e->ext) > MAX_EXT)
                 return falha(onde, "name too long");
             if (!nomes.insert({e->nome, e->ext}).second)
                 return falha(onde, std::string("two entries named ") + e->nome + "." + e->ext);

@@ -18,20 +18,24 @@
 #include <cstdint>
 
 #include "platform/relogio.h"
+#include "platform/texto.h"
 
 namespace zuno {
 
 const int MAX_DIR = 8;    // subdirectories per directory
 const int MAX_ARQ = 10;   // files per directory
-const int MAX_NOME = 8;   // bytes of a name
-const int MAX_EXT = 3;    // bytes of an extension
+const int MAX_NOME = 8;   // characters of a name (platform/texto.h says what a character is)
+const int MAX_EXT = 3;    // characters of an extension
 const int MAX_COMP = 10;  // components of a typed path
 
 struct apoio;
 
 struct dados {
-    char nome[MAX_NOME + 1];  // the name as typed, NUL-terminated; may be empty
-    char ext[MAX_EXT + 1];    // the extension as typed; empty when there is none
+    // The name and the extension as typed, NUL-terminated; the extension is empty when there
+    // is none, and the name may be. Room for MAX_NOME and MAX_EXT characters of the longest
+    // kind, so what the limits let through is never cut.
+    char nome[MAX_NOME * MAX_BYTES_CARACTERE + 1];
+    char ext[MAX_EXT * MAX_BYTES_CARACTERE + 1];
     date d;                   // creation date (not set for the root)
     time t;                   // creation time of day (not set for the root)
     apoio* dir;               // head of the subdirectory list; null when empty

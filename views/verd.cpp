@@ -1,4 +1,5 @@
 #include "platform/console.h"
+#include "platform/texto.h"
 #include "views/visoes.h"
 #include "volume/caminho.h"
 #include "volume/granulos.h"
@@ -8,11 +9,19 @@ namespace zuno {
 
 namespace {
 
+// The spaces that fill typed text out to `colunas` display columns (texto.h); none when it
+// already takes them.
+int preenche(const char* texto, std::size_t colunas) {
+    std::size_t largura = larguratexto(texto);
+    return largura < colunas ? static_cast<int>(colunas - largura) : 0;
+}
+
 // "docs        <DIR>      5/3/1999  09:07" and "carta   txt        600  5/3/1999  09:07":
 // the name in 9 columns, the extension in 3 (no dot), the 13 columns of "<DIR>" or the size,
-// then the date without leading zeros and the time.
+// then the date without leading zeros and the time. In UTF-8 "maçã" is followed by 5 spaces,
+// as "maca" is.
 void poelinha(const dados* e, bool diretorio) {
-    cprintf("%-9s%-3s", e->nome, e->ext);
+    cprintf("%s%*s%s%*s", e->nome, preenche(e->nome, 9), "", e->ext, preenche(e->ext, 3), "");
     if (diretorio) cprintf("   <DIR>     ");
     else cprintf("     %6li  ", static_cast<long>(e->tamanho));
     cprintf("%d/%d/%d  ", e->d.da_day, e->d.da_mon, e->d.da_year);

@@ -65,7 +65,18 @@ bool leitor::garante(std::size_t n) {
     return true;
 }
 
+// A UTF-8 byte-order mark as the very first bytes of the input is an editor's, not the user's.
+// Only as many bytes are awaited as match it so far, so a terminal never waits for a third.
+void leitor::pulamarca() {
+    static const char MARCA[] = "\xEF\xBB\xBF";
+    inicio = false;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!garante(i + 1) || bruto[pos + i] != MARCA[i]) return;
+    pos += 3;
+}
+
 int leitor::espia() {
+    if (inicio) pulamarca();
     if (!garante(1)) return -1;
     unsigned char c = static_cast<unsigned char>(bruto[pos]);
     if (c == '\r' && garante(2) && bruto[pos + 1] == '\n') return '\n';

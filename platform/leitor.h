@@ -1,8 +1,9 @@
 // The keyboard: one reader of standard input for command lines and the size answer alike.
 //
 // Input is read as DOS reads a text stream: every CR LF pair comes out as one LF; a CR alone
-// stays a CR. The reader never cuts a line and leaves the rest for later: a line that does not
-// fit is consumed whole and refused whole.
+// stays a CR. A UTF-8 byte-order mark (EF BB BF) as the first three bytes of the input is
+// skipped, in any locale; anywhere else those bytes are ordinary. The reader never cuts a line
+// and leaves the rest for later: a line that does not fit is consumed whole and refused whole.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +55,7 @@ public:
     bool acabou() const { return fim; }
 
 private:
+    void pulamarca();  // skips a byte-order mark at the very start of the input
     int espia();  // the next character without consuming it, or -1
     int pega();   // the next character, consumed, or -1
     bool garante(std::size_t n);  // at least n raw bytes past pos, reading more if needed
@@ -68,6 +70,7 @@ private:
     bool viaeditor = false;    // lines come from the line editor
     bool comandos = false;     // the line asked for is a command line (it joins the history)
     bool interrompida = false; // Ctrl-C met by the last read, not yet reported
+    bool inicio = true;        // nothing has been read yet
 };
 
 // The reader of the running shell, for the commands that ask a question (set by the loop).

@@ -1,6 +1,8 @@
 #include "platform/leitor.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -65,6 +67,40 @@ TEST(Leitor, CountsCharactersAsTheConsolesModeDoes) {
     abretela(escolhemodo(false, nullptr, "ANSI_X3.4-1968", nullptr), &saida);
     EXPECT_EQ(linhas(vezes(e, 30) + "\n"), v{"<long>"});
     EXPECT_EQ(linhas(vezes(e, 29) + "a\n"), v{vezes(e, 29) + "a"});
+}
+
+TEST(Leitor, SkipsAByteOrderMarkAtTheVeryStartOnly) {
+    const std::string MARCA = "\xEF\xBB\xBF";
+    EXPECT_EQ(linhas(MARCA + "ver\n" + MARCA + "ver\n"), (v{"ver", MARCA + "ver"}));
+    EXPECT_EQ(linhas(MARCA + MARCA + "\n"), v{MARCA});
+    EXPECT_EQ(linhas(MARCA), v{});
+    EXPECT_EQ(linhas("\xEF\xBB\n"), v{"\xEF\xBB"});
+    EXPECT_EQ(linhas(MARCA + std::string(59, 'a') + "\n"), v{std::string(59, 'a')});
+    leitor l(MARCA + "600\n");
+    int32_t valor = 0;
+    EXPECT_EQ(l.lenumero(valor), leitor::LIDA);
+    EXPECT_EQ(valor, 600);
+}
+
+// Looking for the mark takes no byte more than the input has given: a first line shorter than
+// the mark is not held up waiting for a third byte. A pipe that reads empty for now stands for
+// a keyboard that has nothing more typed.
+TEST(Leitor, LooksForTheMarkWithoutWaiting) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::fcntl(fds[0], F_SETFL, O_NONBLOCK), 0);
+    std::string saida;
+    abretela(modotela{}, &saida);  // the reader flushes the stream before it reads
+    leitor l(fds[0]);
+    std::string linha;
+    ASSERT_EQ(::write(fds[1], "\n", 1), 1);
+    EXPECT_EQ(l.lelinha(linha, 59), leitor::LIDA);
+    EXPECT_EQ(linha, "");
+    ASSERT_EQ(::write(fds[1], "ver\n", 4), 4);
+    EXPECT_EQ(l.lelinha(linha, 59), leitor::LIDA);
+    EXPECT_EQ(linha, "ver");
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 struct numero {

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/texto.h"
+
 #include <readline/history.h>
 #include <readline/readline.h>
 #endif
@@ -125,7 +127,7 @@ void mostraescolhas(char**, int, int) {
     int maior = 0;
     for (std::string& m : mostradas) {
         v.push_back(&m[0]);
-        maior = std::max(maior, static_cast<int>(m.size()));
+        maior = std::max(maior, static_cast<int>(larguratexto(m)));
     }
     v.push_back(nullptr);
     rl_display_match_list(v.data(), static_cast<int>(mostradas.size()), maior);

@@ -1,5 +1,7 @@
 #include "platform/relogio.h"
 
+#include <charconv>
+#include <cstring>
 #include <ctime>
 
 namespace zuno {
@@ -53,5 +55,40 @@ void fixarelogio(const date& d, const time& t) {
 }
 
 void soltarelogio() { fixo = false; }
+
+bool lemomento(const char* texto, date& d, time& t) {
+    struct tm m{};
+    if (texto[0] == '@') {
+        const char* inicio = texto + 1;
+        const char* fim = inicio + std::strlen(inicio);
+        long long segundos = 0;
+        std::from_chars_result r = std::from_chars(inicio, fim, segundos);
+        if (r.ec != std::errc() || r.ptr != fim) return false;
+        time_t instante = static_cast<time_t>(segundos);
+        if (!localtime_r(&instante, &m)) return false;
+    } else {
+        const char* resto = strptime(texto, "%Y-%m-%d %H:%M", &m);
+        if (resto && *resto == ':') resto = strptime(resto, ":%S", &m);
+        if (!resto || *resto != '\0') return false;
+        // strptime checks each field on its own; timegm carries a 30 February or a 60th second
+        // over into the next month or minute, so a moment it changes does not exist.
+        struct tm conferido = m;
+        timegm(&conferido);
+        if (conferido.tm_year != m.tm_year || conferido.tm_mon != m.tm_mon ||
+            conferido.tm_mday != m.tm_mday || conferido.tm_hour != m.tm_hour ||
+            conferido.tm_min != m.tm_min || conferido.tm_sec != m.tm_sec)
+            return false;
+    }
+    int ano = m.tm_year + 1900;
+    if (ano < 0 || ano > 9999) return false;
+    d.da_year = static_cast<int16_t>(ano);
+    d.da_day = static_cast<int8_t>(m.tm_mday);
+    d.da_mon = static_cast<int8_t>(m.tm_mon + 1);
+    t.ti_min = static_cast<uint8_t>(m.tm_min);
+    t.ti_hour = static_cast<uint8_t>(m.tm_hour);
+    t.ti_hund = 0;
+    t.ti_sec = static_cast<uint8_t>(m.tm_sec > 59 ? 59 : m.tm_sec);
+    return true;
+}
 
 }  // namespace zuno

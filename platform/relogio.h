@@ -26,4 +26,12 @@ void gettime(time* t);
 void fixarelogio(const date& d, const time& t);
 void soltarelogio();
 
+// Reads a moment written as "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS", taken as local time
+// and kept as written, or as "@SECONDS" since the epoch, turned into local time. Each field is
+// read and range-checked by strptime; a day that its month lacks or a 60th second is refused
+// too ("1999-02-29 10:00", "1999-03-05 09:07:60"), as is anything left over, an empty field and
+// a year past 9999. Returns false for those, with `d` and `t` unchanged.
+//   "1999-03-05 09:07"  5 March 1999, 09:07:00      "@0" in TZ=UTC  1 January 1970, 00:00:00
+bool lemomento(const char* texto, date& d, time& t);
+
 }  // namespace zuno

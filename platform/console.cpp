@@ -175,4 +175,11 @@ int printf(const char* formato, ...) {
     return 0;
 }
 
+void ecoalinha(const std::string& digitado) {
+    poesgr(39);
+    pendente += digitado;
+    pendente += '\n';
+    if (pendente.size() > LIMITE) descarrega();
+}
+
 }  // namespace zuno

@@ -66,4 +66,8 @@ int cprintf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 // every byte the program writes goes through the one stream.
 int printf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
+// Standard-output text that someone typed, shown back: the bytes of `digitado` unchanged (NUL
+// bytes too), then "\n".
+void ecoalinha(const std::string& digitado);
+
 }  // namespace zuno

@@ -34,6 +34,7 @@ bool leitor::garante(std::size_t n) {
     while (bruto.size() - pos < n) {
         if (esgotado || interrompida) return false;
         bruto.erase(0, pos);
+        ecoado = ecoado > pos ? ecoado - pos : 0;
         pos = 0;
         if (viaeditor) {
             std::string prompt = tomalinha();  // the "#" or the question just written
@@ -75,9 +76,29 @@ void leitor::pulamarca() {
     pos += 3;
 }
 
+// Reads on to the line's end first: the line is shown whole, so it is held whole meanwhile.
+void leitor::mostralinha() {
+    std::size_t lf, visto = 0;
+    while ((lf = bruto.find('\n', pos + visto)) == std::string::npos) {
+        visto = bruto.size() - pos;
+        if (!garante(visto + 1)) break;
+    }
+    std::size_t fimlinha = lf == std::string::npos ? bruto.size() : lf;
+    std::size_t ate = fimlinha;
+    if (lf != std::string::npos && ate > pos && bruto[ate - 1] == '\r') --ate;  // CR LF
+    ecoalinha(bruto.substr(pos, ate - pos));
+    ecoado = lf == std::string::npos ? fimlinha : lf + 1;
+}
+
+void leitor::chegaaofim() {
+    if (eco && !fim) printf("\n");
+    fim = true;
+}
+
 int leitor::espia() {
     if (inicio) pulamarca();
     if (!garante(1)) return -1;
+    if (eco && pos >= ecoado) mostralinha();
     unsigned char c = static_cast<unsigned char>(bruto[pos]);
     if (c == '\r' && garante(2) && bruto[pos + 1] == '\n') return '\n';
     return c;
@@ -102,7 +123,7 @@ leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
             interrompida = false;
             return INTERROMPIDA;
         }
-        fim = true;
+        chegaaofim();
         return FIM;
     }
     // No character is longer than MAX_BYTES_CARACTERE, so a line of more bytes than maximo of
@@ -146,7 +167,7 @@ leitor::resultado leitor::lenumero(int32_t& valor) {
             interrompida = false;
             return INTERROMPIDA;
         }
-        fim = true;
+        chegaaofim();
         return FIM;
     }
     bool negativo = false;
@@ -180,7 +201,7 @@ leitor::resultado leitor::lenumero(int32_t& valor) {
     }
     if (!algum) {
         if (c == -1) {
-            fim = true;
+            chegaaofim();
             return FIM;
         }
         return FALHA;

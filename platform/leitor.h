@@ -4,6 +4,19 @@
 // stays a CR. A UTF-8 byte-order mark (EF BB BF) as the first three bytes of the input is
 // skipped, in any locale; anywhere else those bytes are ordinary. The reader never cuts a line
 // and leaves the rest for later: a line that does not fit is consumed whole and refused whole.
+//
+// Echo, for input that is not a terminal (a script), so that the output reads as the session
+// would on a screen, where the terminal shows each line as it is typed and a read takes what
+// has been typed, line by line:
+//   - a line is shown whole (its bytes as typed, without its LF or CR LF, then "\n") at the
+//     moment a read first takes a byte of it, which is right after the prompt or question that
+//     was waiting for it; a last line without LF gets its "\n" all the same;
+//   - what a read leaves of a line is taken by later reads without being shown again, as on the
+//     screen: the size question answered "100 abc" shows that line after the question, and the
+//     "#" that follows is followed at once by what "abc" printed;
+//   - a line refused as too long is shown as typed, before its message;
+//   - when a read for a line or a number meets the end of input, one "\n" is written, as zuno
+//     does on a terminal, so that the output ends on a fresh line.
 #pragma once
 
 #include <cstddef>
@@ -54,12 +67,17 @@ public:
     // True once a read has asked for input and found its end.
     bool acabou() const { return fim; }
 
+    // Turns the echo told above on or off.
+    void ecoa(bool ligado) { eco = ligado; }
+
 private:
     void pulamarca();  // skips a byte-order mark at the very start of the input
     int espia();  // the next character without consuming it, or -1
     int pega();   // the next character, consumed, or -1
     bool garante(std::size_t n);  // at least n raw bytes past pos, reading more if needed
     bool interrompe();            // a read met Ctrl-C: says so to the caller, returns false
+    void mostralinha();           // echoes the line that starts at pos
+    void chegaaofim();            // a read for a line or a number has met the end of input
 
     std::string bruto;  // raw bytes read and not yet consumed start at pos
     std::size_t pos = 0;
@@ -71,6 +89,8 @@ private:
     bool comandos = false;     // the line asked for is a command line (it joins the history)
     bool interrompida = false; // Ctrl-C met by the last read, not yet reported
     bool inicio = true;        // nothing has been read yet
+    bool eco = false;
+    std::size_t ecoado = 0;  // bytes of bruto before this one have been echoed
 };
 
 // The reader of the running shell, for the commands that ask a question (set by the loop).

@@ -154,5 +154,37 @@ TEST(Leitor, LeavesTheRestOfTheLineAfterANumber) {
     EXPECT_FALSE(l.acabou());
 }
 
+// Echo through a real file descriptor, where a line may span several reads: each line is shown
+// once, whole and as typed, when a read first takes from it, and the end of input adds a line end.
+TEST(Leitor, EchoesEachLineOnceWhenFirstRead) {
+    const std::string longa(10000, 'x');
+    const std::string texto = longa + "\r\n100 abc\nab" + std::string(1, '\0') + "c";
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    ASSERT_EQ(::write(tubo[1], texto.data(), texto.size()), static_cast<ssize_t>(texto.size()));
+    ::close(tubo[1]);
+
+    std::string saida;
+    abretela(modotela{}, &saida);
+    leitor l(tubo[0]);
+    l.ecoa(true);
+    std::string linha;
+    int32_t valor = 0;
+    EXPECT_EQ(l.lelinha(linha, 59), leitor::LONGA);
+    descarrega();
+    EXPECT_EQ(saida, longa + "\n");
+    EXPECT_EQ(l.lenumero(valor), leitor::LIDA);
+    EXPECT_EQ(l.lecaractere(), ' ');
+    EXPECT_EQ(l.lelinha(linha, 59), leitor::LIDA);
+    EXPECT_EQ(linha, "abc");
+    EXPECT_EQ(l.lelinha(linha, 59), leitor::LIDA);
+    EXPECT_EQ(linha, "ab");
+    EXPECT_EQ(l.lelinha(linha, 59), leitor::FIM);
+    EXPECT_EQ(l.lelinha(linha, 59), leitor::FIM);
+    fechatela();
+    EXPECT_EQ(saida, longa + "\n100 abc\n" + std::string("ab\0c\n", 5) + "\n");
+    ::close(tubo[0]);
+}
+
 }  // namespace
 }  // namespace zuno

@@ -1,5 +1,7 @@
 #include "platform/leitor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,18 @@
 namespace zuno {
 
 leitor* teclado = nullptr;
+
+int abreentrada(const char* caminho) {
+    int fd = ::open(caminho, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return -1;
+    }
+    return fd;
+}
 
 leitor::leitor(int fd_) : fd(fd_), esgotado(false) {}
 

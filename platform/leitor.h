@@ -93,6 +93,10 @@ private:
     std::size_t ecoado = 0;  // bytes of bruto before this one have been echoed
 };
 
+// Opens the file at `caminho` to be read as the input: its file descriptor, or -1 with errno
+// set. A directory is refused with EISDIR (it opens, but cannot be read as a script).
+int abreentrada(const char* caminho);
+
 // The reader of the running shell, for the commands that ask a question (set by the loop).
 extern leitor* teclado;
 

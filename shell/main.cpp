@@ -1,21 +1,48 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/console.h"
 #include "platform/leitor.h"
+#include "platform/relogio.h"
 #include "shell/completa.h"
+#include "shell/opcoes.h"
 #include "shell/shell.h"
 
-int main() {
+int main(int argc, char* argv[]) {
     std::setlocale(LC_CTYPE, "");
+    zuno::opcoes o;
+    if (int status = zuno::leopcoes(argc, argv, o)) return status;
+
+    int fd = 0;
+    if (!o.ajuda && !o.versao && o.roteiro && std::strcmp(o.roteiro, "-") != 0) {
+        fd = zuno::abreentrada(o.roteiro);
+        if (fd < 0) {
+            std::fprintf(stderr, "%s: cannot open '%s': %s\n", argc > 0 ? argv[0] : "zuno",
+                         o.roteiro, std::strerror(errno));
+            return 1;
+        }
+    }
     zuno::abretela(zuno::escolhemodo(isatty(1), std::getenv("NO_COLOR"), nl_langinfo(CODESET),
                                      std::getenv("TERM")));
-    zuno::leitor teclado(0);
-    if (isatty(0) && isatty(1)) teclado.usateclado(zuno::completa);
-    zuno::rodashell(teclado, isatty(0));
+    if (o.ajuda || o.versao) {
+        if (o.ajuda) zuno::mostrauso();
+        else zuno::mostraversao();
+        zuno::fechatela();
+        return 0;
+    }
+    if (o.relogiofixo) zuno::fixarelogio(o.data, o.hora);
+    zuno::leitor entrada(fd);
+    bool entradaterminal = isatty(fd);
+    // The line editor reads stdin; a terminal shows what is typed by itself, so no echo there.
+    if (fd == 0 && entradaterminal && isatty(1)) entrada.usateclado(zuno::completa);
+    entrada.ecoa(o.eco && !entradaterminal);
+    zuno::rodashell(entrada, entradaterminal);
     zuno::fechatela();
     return 0;
 }

@@ -8,9 +8,9 @@
 
 namespace zuno {
 
-namespace {
-
 void versao() { printf("ZUNO 99 Kernel 1.6.1\n"); }
+
+namespace {
 
 void nada() {}
 

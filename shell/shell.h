@@ -28,5 +28,6 @@ void analisalinha(const std::string& com_l);
 
 void titulo();  // the coloured title banner, on the console
 void ajuda();   // the help screen, on standard output
+void versao();  // the version line, on standard output
 
 }  // namespace zuno

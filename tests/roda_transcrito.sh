@@ -1,7 +1,6 @@
 #!/bin/sh
-# Runs one transcript case through the real program, its stdout to a pipe, and compares the
-# bytes. The case's fixed stamp "5/3/1999  09:07" stands for the moment of the run, read from
-# the system clock before and after it (once more if a minute turned meanwhile).
+# Runs one transcript case through the real program, its stdout to a pipe, with the case's fixed
+# moment as its clock (and --echo when the case asks for it), and compares the bytes.
 # Usage: roda_transcrito.sh ZUNO CASE_DIR
 set -eu
 zuno=$1
@@ -11,24 +10,20 @@ trap 'rm -rf "$tmp"' EXIT
 
 ambiente=""
 [ -f "$caso/env" ] && ambiente=$(cat "$caso/env")
+eco=""
+[ -f "$caso/echo" ] && eco=--echo
 
-roda() {
-    antes=$(env -i date '+%-d/%-m/%Y  %H:%M')
-    # shellcheck disable=SC2086
-    { env -i PATH="$PATH" LC_ALL=C $ambiente "$zuno" <"$caso/in"; echo $? >"$tmp/rc"; } | cat >"$tmp/saida"
-    depois=$(env -i date '+%-d/%-m/%Y  %H:%M')
-}
-roda
-[ "$antes" = "$depois" ] || roda
+# shellcheck disable=SC2086
+{ env -i PATH="$PATH" LC_ALL=C $ambiente "$zuno" --clock='1999-03-05 09:07' $eco <"$caso/in"
+  echo $? >"$tmp/rc"; } | cat >"$tmp/saida"
 
 status=$(cat "$tmp/rc")
 if [ "$status" != 0 ]; then
     echo "zuno ended with status $status"
     exit 1
 fi
-LC_ALL=C sed "s|5/3/1999  09:07|$antes|g" "$caso/out" >"$tmp/esperado"
-if ! cmp -s "$tmp/esperado" "$tmp/saida"; then
+if ! cmp -s "$caso/out" "$tmp/saida"; then
     echo "case $(basename "$caso"): output differs"
-    diff -u --label expected --label actual "$tmp/esperado" "$tmp/saida" | cat -A | head -n 200
+    diff -u --label expected --label actual "$caso/out" "$tmp/saida" | cat -A | head -n 200
     exit 1
 fi

@@ -1,6 +1,6 @@
 // Every folder of tests/transcripts run in-process: the real command loop on the case's input,
-// with the rendering the case asks for and the clock fixed, the volume checked after every
-// command, and the output compared byte for byte.
+// with the rendering and the echo the case asks for and the clock fixed, the volume checked
+// after every command, and the output compared byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,6 +108,7 @@ TEST_P(Transcrito, ImprimeExatamente) {
                                      codeset.c_str(), term.c_str()),
                    &obtido);
     zuno::leitor entrada(learquivo(base + "in"));
+    entrada.ecoa(existe(base + "echo"));
     int linha = 0;
     std::string quebra;
     zuno::rodashell(entrada, false, [&] {

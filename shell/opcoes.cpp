@@ -1,0 +1,81 @@
+#include "shell/opcoes.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+
+#include "platform/console.h"
+#include "shell/shell.h"
+
+namespace zuno {
+
+namespace {
+
+enum { OP_ECO = 1, OP_RELOGIO, OP_AJUDA, OP_VERSAO };
+
+const struct option longas[] = {
+    {"echo", no_argument, nullptr, OP_ECO},
+    {"clock", required_argument, nullptr, OP_RELOGIO},
+    {"help", no_argument, nullptr, OP_AJUDA},
+    {"version", no_argument, nullptr, OP_VERSAO},
+    {nullptr, 0, nullptr, 0},
+};
+
+int erroduso(const char* programa) {
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", programa);
+    return 2;
+}
+
+}  // namespace
+
+int leopcoes(int argc, char* argv[], opcoes& o) {
+    o = opcoes{};
+    const char* programa = argc > 0 ? argv[0] : "zuno";
+    optind = 0;  // glibc: start a fresh scan (the tests read several command lines)
+    opterr = 1;  // getopt_long reports an unknown or ill-used option itself
+    for (int c; (c = getopt_long(argc, argv, "", longas, nullptr)) != -1;) {
+        switch (c) {
+        case OP_ECO: o.eco = true; break;
+        case OP_AJUDA: o.ajuda = true; break;
+        case OP_VERSAO: o.versao = true; break;
+        case OP_RELOGIO:
+            if (!lemomento(optarg, o.data, o.hora)) {
+                std::fprintf(stderr,
+                             "%s: invalid --clock '%s': give 'YYYY-MM-DD HH:MM[:SS]' or "
+                             "'@SECONDS'\n",
+                             programa, optarg);
+                return 2;
+            }
+            o.relogiofixo = true;
+            break;
+        default: return erroduso(programa);
+        }
+    }
+    if (optind < argc) o.roteiro = argv[optind++];
+    if (optind < argc) {
+        std::fprintf(stderr, "%s: extra operand '%s'\n", programa, argv[optind]);
+        return erroduso(programa);
+    }
+    return 0;
+}
+
+void mostrauso() {
+    printf("Usage: zuno [OPTION]... [SCRIPT]\n");
+    printf("The shell of ZUNO 99, Kernel 1.6.1, on a file system held in memory.\n");
+    printf("Reads its commands from SCRIPT, or from standard input when SCRIPT is - or absent.\n");
+    printf("\n");
+    printf("      --echo        show each line read from a script after its prompt\n");
+    printf("      --clock=WHEN  stamp every entry with WHEN instead of the system clock:\n");
+    printf("                    'YYYY-MM-DD HH:MM[:SS]' in local time, or @SECONDS\n");
+    printf("      --help        print this help and exit\n");
+    printf("      --version     print the version and exit\n");
+    printf("\n");
+    printf("At the # prompt, ajuda lists the commands. The manual: man zuno.\n");
+}
+
+void mostraversao() {
+    printf("zuno %s\n", ZUNO_VERSAO);
+    versao();
+}
+
+}  // namespace zuno

@@ -1,0 +1,30 @@
+// The command line of zuno: its options, read once by main into one record, which main turns
+// into the rendering, the clock and the input that it hands to the command loop.
+#pragma once
+
+#include "platform/relogio.h"
+
+namespace zuno {
+
+struct opcoes {
+    bool ajuda = false;        // --help: print the usage and run nothing
+    bool versao = false;       // --version: print the versions and run nothing
+    bool eco = false;          // --echo: show each line read from a script after its prompt
+    bool relogiofixo = false;  // --clock=WHEN: every entry is stamped `data` and `hora`
+    date data{};
+    time hora{};
+    const char* roteiro = nullptr;  // SCRIPT, read instead of stdin; null or "-": stdin
+};
+
+// Reads argv with getopt_long into `o`, which it starts afresh. Returns 0, or 2 after a usage
+// error that it has reported on stderr: an unknown or ill-used option and a second SCRIPT as
+// the C library's message (or one like it) and a line pointing to --help, a malformed WHEN as
+// one line. Messages start with argv[0], as getopt_long's do.
+//   zuno --echo --clock='1999-03-05 09:07' s.txt  eco, relogiofixo, roteiro "s.txt"; 0
+//   zuno --frob                                    2
+int leopcoes(int argc, char* argv[], opcoes& o);
+
+void mostrauso();     // the text of --help, on standard output
+void mostraversao();  // zuno's own version and the system's version line, on standard output
+
+}  // namespace zuno

@@ -1,0 +1,58 @@
+#include "shell/opcoes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zuno {
+namespace {
+
+// leopcoes on "zuno" and `args`; the record as a short text, or the status when it is not 0.
+std::string le(std::vector<std::string> args) {
+    args.insert(args.begin(), "zuno");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    opcoes o;
+    int status = leopcoes(static_cast<int>(args.size()), argv.data(), o);
+    if (status != 0) return "status " + std::to_string(status);
+    std::string r;
+    if (o.ajuda) r += "help ";
+    if (o.versao) r += "version ";
+    if (o.eco) r += "echo ";
+    if (o.relogiofixo)
+        r += "clock " + std::to_string(o.data.da_day) + "/" + std::to_string(o.data.da_mon) + " ";
+    r += o.roteiro ? std::string("script ") + o.roteiro : "stdin";
+    return r;
+}
+
+TEST(Opcoes, ReadsTheCommandLine) {
+    struct caso {
+        std::vector<std::string> args;
+        const char* lido;
+    };
+    const caso casos[] = {
+        {{}, "stdin"},
+        {{"-"}, "script -"},
+        {{"--echo", "--clock=1999-03-05 09:07", "s.txt"}, "echo clock 5/3 script s.txt"},
+        {{"s.txt", "--echo"}, "echo script s.txt"},  // options may follow SCRIPT
+        {{"--clock", "1999-03-05 09:07"}, "clock 5/3 stdin"},
+        {{"--", "--echo"}, "script --echo"},
+        {{"--help", "--version"}, "help version stdin"},
+        {{"--ver"}, "version stdin"},  // a long option's unambiguous start
+        {{"--frob"}, "status 2"},
+        {{"-x"}, "status 2"},
+        {{"--clock"}, "status 2"},
+        {{"--echo=yes"}, "status 2"},
+        {{"--clock=1999-02-30 10:00"}, "status 2"},
+        {{"a.txt", "b.txt"}, "status 2"},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(le(c.args), c.lido);
+    }
+}
+
+}  // namespace
+}  // namespace zuno

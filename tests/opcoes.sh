@@ -1,0 +1,108 @@
+#!/bin/sh
+# The command line of the real program: each case runs zuno with its arguments and compares the
+# exit status, stdout and stderr byte for byte.
+# Usage: opcoes.sh ZUNO VERSION TRANSCRIPTS_DIR
+set -u
+zuno=$1
+versao=$2
+casos=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+falhas=0
+export LC_ALL=C
+
+falha() {
+    echo "FAIL $nome: $1"
+    falhas=$((falhas + 1))
+}
+
+# difere WHAT EXPECTED ACTUAL: a failure, with the differences, unless the files are equal.
+difere() {
+    cmp -s "$2" "$3" && return
+    falha "$1 differs"
+    diff -u --label expected --label actual "$2" "$3" | cat -A | head -n 40
+}
+
+# caso NAME STDIN STATUS STDOUT STDERR COMMAND...
+# STDOUT and STDERR are files of the exact bytes expected, or - for nothing at all.
+caso() {
+    nome=$1 entrada=$2 esperado=$3 saida=$4 erro=$5
+    shift 5
+    "$@" <"$entrada" >"$tmp/saida" 2>"$tmp/erro"
+    status=$?
+    [ "$status" = "$esperado" ] || falha "exit status $status, expected $esperado"
+    [ "$saida" = - ] && saida=/dev/null
+    [ "$erro" = - ] && erro=/dev/null
+    difere stdout "$saida" "$tmp/saida"
+    difere stderr "$erro" "$tmp/erro"
+}
+
+relogio='--clock=1999-03-05 09:07'
+listagem=$casos/view-verd-layout   # a session whose listings show the fixed stamp 5/3/1999 09:07
+eco=$casos/echo-session
+printf 'zuno %s\nZUNO 99 Kernel 1.6.1\n' "$versao" >"$tmp/versao"
+ajuda() { printf "Try '%s --help' for more information.\n" "$zuno"; }
+{ printf "%s: unrecognized option '--frob'\n" "$zuno"; ajuda; } >"$tmp/longa"
+{ printf "%s: invalid option -- 'x'\n" "$zuno"; ajuda; } >"$tmp/curta"
+{ printf "%s: option '--clock' requires an argument\n" "$zuno"; ajuda; } >"$tmp/semvalor"
+{ printf "%s: extra operand 'b.txt'\n" "$zuno"; ajuda; } >"$tmp/outro"
+printf "%s: cannot open '%s': No such file or directory\n" "$zuno" "$tmp/nada.txt" >"$tmp/nada"
+printf "%s: cannot open '%s': Is a directory\n" "$zuno" "$tmp" >"$tmp/pasta"
+printf "%s: invalid --clock '%s': give 'YYYY-MM-DD HH:MM[:SS]' or '@SECONDS'\n" \
+    "$zuno" "1999-02-29 10:00" >"$tmp/datamal"
+printf "%s: invalid --clock '%s': give 'YYYY-MM-DD HH:MM[:SS]' or '@SECONDS'\n" \
+    "$zuno" "@12x" >"$tmp/segmal"
+sed 's|5/3/1999  09:07|5/3/1999  06:07|g' "$listagem/out" >"$tmp/brt"
+
+caso version         /dev/null 0 "$tmp/versao" - "$zuno" --version
+caso unknown-long    /dev/null 2 - "$tmp/longa" "$zuno" --frob
+caso unknown-short   /dev/null 2 - "$tmp/curta" "$zuno" -x
+caso clock-no-value  /dev/null 2 - "$tmp/semvalor" "$zuno" --clock
+caso two-scripts     /dev/null 2 - "$tmp/outro" "$zuno" a.txt b.txt
+caso missing-script  /dev/null 1 - "$tmp/nada" "$zuno" "$tmp/nada.txt"
+caso script-is-dir   /dev/null 1 - "$tmp/pasta" "$zuno" "$tmp"
+caso script          /dev/null 0 "$listagem/out" - "$zuno" "$relogio" "$listagem/in"
+caso script-dash     "$listagem/in" 0 "$listagem/out" - "$zuno" "$relogio" -
+caso clock-seconds   "$listagem/in" 0 "$listagem/out" - "$zuno" '--clock=1999-03-05 09:07:59'
+caso clock-epoch-utc "$listagem/in" 0 "$listagem/out" - env TZ=UTC "$zuno" --clock=@920624820
+caso clock-epoch-brt "$listagem/in" 0 "$tmp/brt" - env TZ=BRT3 "$zuno" --clock=@920624820
+caso clock-bad-day   "$listagem/in" 2 - "$tmp/datamal" "$zuno" '--clock=1999-02-29 10:00'
+caso clock-bad-epoch "$listagem/in" 2 - "$tmp/segmal" "$zuno" --clock=@12x
+caso echo-script     /dev/null 0 "$eco/out" - "$zuno" --echo "$relogio" "$eco/in"
+
+# --help: the usage on stdout, every option named.
+nome=help
+"$zuno" --help >"$tmp/saida" 2>"$tmp/erro" || falha "exit status $?"
+[ -s "$tmp/erro" ] && falha "wrote to stderr"
+[ "$(head -n 1 "$tmp/saida")" = "Usage: zuno [OPTION]... [SCRIPT]" ] || falha "no usage line"
+for opcao in --echo --clock=WHEN --help --version; do
+    grep -q -e "$opcao" "$tmp/saida" || falha "$opcao not named"
+done
+
+# On a terminal (script(1) gives one) none of these clears the screen or sends any escape.
+for args in --help --version --frob; do
+    nome="terminal $args"
+    script -qec "'$zuno' $args" /dev/null </dev/null >"$tmp/tela" 2>&1
+    grep -q 'zuno' "$tmp/tela" || falha "printed nothing"
+    grep -q "$(printf '\033')" "$tmp/tela" && falha "sent an escape sequence"
+done
+
+# --echo with a terminal as stdin adds nothing: the terminal shows what is typed by itself.
+# (stdout goes to a file, so only what zuno writes is there.)
+nome="terminal --echo"
+printf 'verd\nshutdown\n' | script -qec "'$zuno' --echo >'$tmp/saida'" /dev/null >/dev/null 2>&1
+grep -q '^# Arquivo nao encontrado$' "$tmp/saida" || falha "the typed line was shown again"
+
+# With no option the stamp is the moment of the run (read before and after, once more if a
+# minute turned meanwhile), and nothing else changes.
+nome=system-clock
+for tentativa in 1 2; do
+    antes=$(date '+%-d/%-m/%Y  %H:%M')
+    "$zuno" <"$listagem/in" >"$tmp/saida"
+    depois=$(date '+%-d/%-m/%Y  %H:%M')
+    [ "$antes" = "$depois" ] && break
+done
+sed "s|5/3/1999  09:07|$antes|g" "$listagem/out" >"$tmp/agora"
+difere stdout "$tmp/agora" "$tmp/saida"
+
+[ "$falhas" = 0 ] || { echo "$falhas failure(s)"; exit 1; }

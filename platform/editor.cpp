@@ -60,6 +60,7 @@ namespace {
 
 completador completafn = nullptr;
 std::vector<std::string> mostradas;  // the last completion's choices as the list shows them
+bool lendocomando = false;           // the line being read is a command line (Tab completes)
 
 bool chegou = false;  // the editor has finished the line (or met the end)
 bool acabou = false;  // ... and it was the end of input
@@ -84,11 +85,12 @@ char* copia(const std::string& s) {
 // Readline completes the word that begins after the last blank before the cursor, `texto`,
 // from `inicio`; a choice replaces more than that when the path holds a blank, so each one is
 // given from that point on.
-char** completa(const char* texto, int inicio, int fim) {
+char** respondetab(const char* texto, int inicio, int fim) {
     (void)texto;
     rl_attempted_completion_over = 1;      // never the host's file names
     rl_completion_append_character = '\0';  // reset by readline before every completion
     mostradas.clear();
+    if (!lendocomando) return nullptr;  // a size answer completes nothing
     const std::string linha(rl_line_buffer, static_cast<std::size_t>(fim));
     escolhas e = completafn(linha);
     const std::size_t de = static_cast<std::size_t>(inicio);
@@ -123,7 +125,8 @@ char** completa(const char* texto, int inicio, int fim) {
 // A second Tab: the choices as the shell names them ("cartas\" for a directory).
 void mostraescolhas(char**, int, int) {
     std::sort(mostradas.begin(), mostradas.end());
-    std::vector<char*> v{nullptr};
+    static char vazio[] = "";
+    std::vector<char*> v{vazio};  // matches[0], the common part: some settings read it
     int maior = 0;
     for (std::string& m : mostradas) {
         v.push_back(&m[0]);
@@ -180,7 +183,8 @@ bool abreteclado(completador completa_) {
     static char quebras[] = " \t";
     rl_basic_word_break_characters = quebras;
     rl_completer_word_break_characters = quebras;
-    rl_attempted_completion_function = completa;
+    rl_attempted_completion_function = respondetab;
+    rl_ignore_completion_duplicates = 0;  // a directory and a file may share a name
     rl_completion_display_matches_hook = mostraescolhas;
     // Readline's own signal handling (the "^C" echo, Ctrl-Z, a resized window) for the whole
     // line, also while we wait for a key; its Ctrl-C then reaches aointerromper.
@@ -190,8 +194,9 @@ bool abreteclado(completador completa_) {
     return true;
 }
 
-leitura editorlelinha(const std::string& prompt, bool historico, std::string& linha) {
+leitura editorlelinha(const std::string& prompt, bool comando, std::string& linha) {
     interrompido = 0;
+    lendocomando = comando;
     chegou = acabou = false;
     rl_callback_handler_install(marcaescapes(prompt).c_str(), aolinha);
     while (!chegou) {
@@ -214,7 +219,7 @@ leitura editorlelinha(const std::string& prompt, bool historico, std::string& li
     }
     std::fflush(rl_outstream);
     if (acabou) return leitura::FIM;
-    if (historico && !linhalida.empty()) {
+    if (comando && !linhalida.empty()) {
         HIST_ENTRY* ultima = history_length > 0 ? history_get(history_base + history_length - 1)
                                                 : nullptr;
         if (!ultima || linhalida != ultima->line) add_history(linhalida.c_str());

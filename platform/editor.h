@@ -37,12 +37,13 @@ enum class leitura { LINHA, INTERROMPIDA, FIM };
 
 // Reads one line with the editor, without its line end. `prompt` is drawn by the editor, so
 // that it stays on screen through every redraw (escape sequences in it are allowed); the caller
-// has written everything else already. The line joins the history when `historico` and it is
-// neither empty nor the same as the line before it.
+// has written everything else already. When `comando`, the line is a command line: Tab
+// completes it, and it joins the history unless it is empty or the same as the line before.
+// Otherwise (the size answer) Tab does nothing and the history is left alone.
 //   LINHA        `linha` is the line typed;
 //   INTERROMPIDA Ctrl-C: "^C" is on screen and the cursor is still on that line;
 //   FIM          Ctrl-D on an empty line, or the terminal is gone.
-leitura editorlelinha(const std::string& prompt, bool historico, std::string& linha);
+leitura editorlelinha(const std::string& prompt, bool comando, std::string& linha);
 
 // Whether Ctrl-C has been pressed since the last call; clears it. For the plain reader, whose
 // read(2) the signal interrupts.

@@ -30,7 +30,7 @@ leitor::leitor(int fd_) : fd(fd_), esgotado(false) {}
 leitor::leitor(std::string texto) : bruto(std::move(texto)), fd(-1), esgotado(true) {}
 
 void leitor::usateclado(completador completa) {
-    teclado = true;
+    interativo = true;
     viaeditor = abreteclado(completa);
 }
 
@@ -40,6 +40,12 @@ bool leitor::interrompe() {
     interrompida = true;
     printf("\n");
     return false;
+}
+
+bool leitor::tomainterrompida() {
+    bool houve = interrompida;
+    interrompida = false;
+    return houve;
 }
 
 // The editor is asked only when everything buffered has been used: a line holds one line end,
@@ -55,7 +61,9 @@ bool leitor::garante(std::size_t n) {
             descarrega();
             std::string linha;
             leitura r = editorlelinha(prompt, comandos, linha);
-            if (r == leitura::INTERROMPIDA) return interrompe();
+            // Ctrl-D at the size question gives the question up, as Ctrl-C does, rather than
+            // end the session and lose the volume.
+            if (r == leitura::INTERROMPIDA || (r == leitura::FIM && !comandos)) return interrompe();
             if (r == leitura::FIM) {
                 esgotado = true;
                 return false;
@@ -68,7 +76,7 @@ bool leitor::garante(std::size_t n) {
         char bloco[4096];
         ssize_t lidos = ::read(fd, bloco, sizeof bloco);
         if (lidos < 0 && errno == EINTR) {
-            if (teclado && tomainterrupcao()) return interrompe();
+            if (interativo && tomainterrupcao()) return interrompe();
             continue;
         }
         if (lidos <= 0) {
@@ -133,10 +141,7 @@ leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
     int c = pega();
     comandos = false;
     if (c == -1) {
-        if (interrompida) {
-            interrompida = false;
-            return INTERROMPIDA;
-        }
+        if (tomainterrompida()) return INTERROMPIDA;
         chegaaofim();
         return FIM;
     }
@@ -148,6 +153,11 @@ leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
     for (; c != -1 && c != '\n'; c = pega()) {
         if (linha.size() < teto) linha += static_cast<char>(c);
         else longa = true;
+    }
+    // Ctrl-C after part of the line came (the plain reader, after a Ctrl-D inside the line).
+    if (tomainterrompida()) {
+        linha.clear();
+        return INTERROMPIDA;
     }
     if (longa || contacaracteres(linha, utf8) > maximo) {
         linha.clear();
@@ -177,10 +187,7 @@ leitor::resultado leitor::lenumero(int32_t& valor) {
     int c;
     while (ehespaco(c = espia())) pega();
     if (c == -1) {
-        if (interrompida) {
-            interrompida = false;
-            return INTERROMPIDA;
-        }
+        if (tomainterrompida()) return INTERROMPIDA;
         chegaaofim();
         return FIM;
     }
@@ -213,6 +220,7 @@ leitor::resultado leitor::lenumero(int32_t& valor) {
         magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
         if (magnitude > TETO) magnitude = TETO + 1;
     }
+    if (tomainterrompida()) return INTERROMPIDA;  // Ctrl-C right after the digits
     if (!algum) {
         if (c == -1) {
             chegaaofim();

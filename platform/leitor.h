@@ -76,6 +76,7 @@ private:
     int pega();   // the next character, consumed, or -1
     bool garante(std::size_t n);  // at least n raw bytes past pos, reading more if needed
     bool interrompe();            // a read met Ctrl-C: says so to the caller, returns false
+    bool tomainterrompida();      // whether a read met Ctrl-C since the last call; clears it
     void mostralinha();           // echoes the line that starts at pos
     void chegaaofim();            // a read for a line or a number has met the end of input
 
@@ -84,7 +85,7 @@ private:
     int fd;             // -1 when reading a fixed text
     bool esgotado;      // the source has no more bytes
     bool fim = false;
-    bool teclado = false;      // a person's keyboard: Ctrl-C abandons the line
+    bool interativo = false;   // a person's keyboard: Ctrl-C abandons the line
     bool viaeditor = false;    // lines come from the line editor
     bool comandos = false;     // the line asked for is a command line (it joins the history)
     bool interrompida = false; // Ctrl-C met by the last read, not yet reported

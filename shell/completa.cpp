@@ -50,22 +50,21 @@ void juntaentradas(const apoio* a, int16_t cont, bool diretorio, const std::stri
 escolhas completa(const std::string& linha) {
     escolhas r;
     const std::size_t espaco = linha.find(' ');
+    const std::vector<palavracomando> palavras = palavrasdecomando();
     if (espaco == std::string::npos) {
-        for (const std::string& p : palavrasdecomando()) {
-            if (!comeca(p, linha)) continue;
-            // verd's path is optional: a space after it would be an empty component.
-            bool levacaminho = p == "criad" || p == "criaa" || p == "deletad" ||
-                               p == "deletaa" || p == "verset";
-            r.lista.push_back({p, p, levacaminho});
+        for (const palavracomando& p : palavras) {
+            if (!comeca(p.palavra, linha)) continue;
+            // An optional path gets no space: "verd " would name an empty component.
+            bool espacodepois = p.arg == argumento::DIRETORIOS || p.arg == argumento::ARQUIVOS;
+            r.lista.push_back({p.palavra, p.palavra, espacodepois});
         }
         return r;
     }
 
-    const std::string palavra = linha.substr(0, espaco);
-    const bool arquivos = palavra == "deletaa" || palavra == "verset";
-    if (!arquivos && palavra != "criad" && palavra != "criaa" && palavra != "deletad" &&
-        palavra != "verd")
-        return r;
+    argumento arg = argumento::NENHUM;
+    for (const palavracomando& p : palavras)
+        if (linha.compare(0, espaco, p.palavra) == 0) arg = p.arg;
+    if (arg == argumento::NENHUM) return r;
     r.inicio = espaco + 1;
 
     const std::string caminho = linha.substr(espaco + 1);
@@ -74,18 +73,18 @@ escolhas completa(const std::string& linha) {
     const std::string parcial = caminho.substr(antes.size());
 
     // The leading components, walked strictly from the root.
+    // The leading components, walked strictly from the root. No directory lies deeper than
+    // the limit of components, so a path past it finds nothing to complete.
     const dados* d = raiz;
-    int componentes = 1;
-    for (std::size_t de = 0; de < antes.size(); ++componentes) {
+    for (std::size_t de = 0; de < antes.size();) {
         std::size_t ate = antes.find('\\', de);
         d = subdir(d, antes.substr(de, ate - de));
         if (!d) return r;
         de = ate + 1;
     }
-    if (componentes > MAX_COMP) return r;
 
     juntaentradas(d->dir, d->dircont, true, antes, parcial, r);
-    if (arquivos) juntaentradas(d->arq, d->arqcont, false, antes, parcial, r);
+    if (arg == argumento::ARQUIVOS) juntaentradas(d->arq, d->arqcont, false, antes, parcial, r);
     return r;
 }
 

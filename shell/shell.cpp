@@ -17,14 +17,20 @@ void nada() {}
 struct comandotabela {
     const char* palavra;
     void (*acao)();
+    argumento arg;  // for Tab
 };
+
+using A = argumento;
 
 // Compared in this order, whole word and exact bytes; the first equal word runs.
 const comandotabela tabela[] = {
-    {"criad", criad},   {"criaa", criaa},   {"deletad", deletad}, {"deletaa", deletaa},
-    {"verd", verd},     {"arvore", arvore}, {"mapa", mapa},       {"verset", verset},
-    {"clear", clrscr},  {"ajuda", ajuda},   {"ver", versao},      {"", nada},
-    {"shutdown", nada},
+    {"criad", criad, A::DIRETORIOS},     {"criaa", criaa, A::DIRETORIOS},
+    {"deletad", deletad, A::DIRETORIOS}, {"deletaa", deletaa, A::ARQUIVOS},
+    {"verd", verd, A::OPCIONAL},         {"arvore", arvore, A::NENHUM},
+    {"mapa", mapa, A::NENHUM},           {"verset", verset, A::ARQUIVOS},
+    {"clear", clrscr, A::NENHUM},        {"ajuda", ajuda, A::NENHUM},
+    {"ver", versao, A::NENHUM},          {"", nada, A::NENHUM},
+    {"shutdown", nada, A::NENHUM},
 };
 
 void despacha() {
@@ -39,10 +45,10 @@ void despacha() {
 
 }  // namespace
 
-std::vector<std::string> palavrasdecomando() {
-    std::vector<std::string> r;
+std::vector<palavracomando> palavrasdecomando() {
+    std::vector<palavracomando> r;
     for (const comandotabela& c : tabela)
-        if (*c.palavra) r.push_back(c.palavra);
+        if (*c.palavra) r.push_back({c.palavra, c.arg});
     return r;
 }
 

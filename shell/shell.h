@@ -20,8 +20,21 @@ const std::size_t MAX_LINHA = 59;  // characters of a command line
 void rodashell(leitor& entrada, bool entradaterminal,
                const std::function<void()>& aposcomando = nullptr);
 
+// What a command word takes after it, as Tab completes it.
+enum class argumento {
+    NENHUM,      // nothing: whatever follows is ignored
+    OPCIONAL,    // a path of directories that may be left out (verd)
+    DIRETORIOS,  // a path whose last component is looked for among directories
+    ARQUIVOS,    // a path whose last component is looked for among directories and files
+};
+
+struct palavracomando {
+    std::string palavra;
+    argumento arg;
+};
+
 // The command words of the dispatch table, in its order, the empty word left out.
-std::vector<std::string> palavrasdecomando();
+std::vector<palavracomando> palavrasdecomando();
 
 // Splits a command line into comando, par_nome, par_ext and z (volume/caminho.h).
 void analisalinha(const std::string& com_l);

@@ -8,6 +8,7 @@ fixed time. Usage: tela_test.py ZUNO [unittest options]
 import fcntl
 import os
 import pty
+import re
 import select
 import struct
 import sys
@@ -275,6 +276,26 @@ class Teclas(TelaTeste):
         t.espera(lambda: "dados\\  docs\\" in t.linhas(), "the list of choices")
         t.digita("\x15" + ENTER)
         t.prompt()
+        t.comando("criaa docs", "Digite o tamanho do arquivo: ")
+        t.comando("5")
+        # A directory and a file of one name: Tab goes as far as "docs", then both are listed.
+        t.digita("deletaa do", TAB, TAB, TAB)
+        t.espera(lambda: re.search(r"^docs +docs\\$", "\n".join(t.linhas()), re.M), "both docs")
+        t.digita("\x15" + ENTER)
+        t.prompt()
+
+    def test_completion_under_the_users_own_settings(self):
+        pasta = tempfile.mkdtemp(prefix="zuno-inputrc-")
+        inputrc = os.path.join(pasta, "inputrc")
+        with open(inputrc, "w") as f:
+            f.write("set colored-completion-prefix on\nset completion-prefix-display-length 2\n")
+        self.addCleanup(os.rmdir, pasta)
+        self.addCleanup(os.remove, inputrc)
+        t = self.abre({"INPUTRC": inputrc})
+        t.digita("ve", TAB, TAB, TAB)
+        t.espera(lambda: re.search(r"ver +verd +verset", "\n".join(t.linhas())), "the choices")
+        t.digita("\x15" + ENTER)
+        t.prompt()
 
     def test_size_question_through_the_editor_leaves_the_rest_for_the_loop(self):
         t = self.abre()
@@ -290,6 +311,29 @@ class Teclas(TelaTeste):
                                               "#Comando ou nome de arquivo invalido"])
         t.comando("verd")
         self.assertIn("a" + " " * 19 + "100", "\n".join(t.linhas()))
+
+    def test_the_editor_draws_the_question_and_completes_nothing_in_it(self):
+        t = self.abre()
+        t.comando("criaa a", "Digite o tamanho do arquivo: ")
+        t.digita("100", "\x01", "5")  # Ctrl-A: the start of the answer, after the question
+        pergunta = "Digite o tamanho do arquivo: "
+        t.espera(lambda: t.linha(t.tela.cursor.y) == pergunta + "5100"
+                 and t.tela.cursor.x == len(pergunta) + 1, "5 before 100")
+        t.digita("\x05\x15ve", TAB, "|")
+        t.espera(lambda: t.linha(t.tela.cursor.y) == pergunta + "ve|", "no completion")
+        t.digita("\x15" + CTRL_D)  # Ctrl-D gives the question up, as Ctrl-C does
+        t.prompt()
+        t.comando("verd")
+        self.assertEqual(t.linha(t.tela.cursor.y - 1), " Arquivo nao encontrado")
+
+    def test_the_prompts_escape_sequence_takes_no_column(self):
+        t = self.abre()  # the first prompt carries the colour reset before its "#"
+        y = t.tela.cursor.y
+        t.digita("a" * 85)
+        t.espera(lambda: t.linha(y + 1) == "a" * 6, "the line wrapped after 79")
+        t.digita("\x01X")
+        t.espera(lambda: t.linha(y) == "#X" + "a" * 78 and t.linha(y + 1) == "a" * 7, "X first")
+        self.assertEqual((t.tela.cursor.y, t.tela.cursor.x), (y, 2))
 
     def test_ctrl_c_abandons_the_line_and_the_size_question(self):
         t = self.abre()

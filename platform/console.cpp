@@ -5,8 +5,12 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace zuno {
 
@@ -77,21 +81,128 @@ std::string traduz(const char* formato, bool console) {
     return r;
 }
 
-void escreve(const char* formato, va_list ap, bool console) {
-    std::string fmt = traduz(formato, console);
-    if (fmt.find('%') == std::string::npos) {
-        pendente += fmt;  // a piece without conversions: a map cell, a piece of the banner
-    } else {
+// One conversion of the kinds the program's formats use: %s, and %d or %i (%ld, %li: a long),
+// with the flags '-' (to the left of the field) and '0' (zeros after the sign) and a width.
+struct conversao {
+    char tipo = 0;  // 's' or 'd'
+    bool longo = false;
+    bool esquerda = false;
+    bool zeros = false;
+    std::size_t largura = 0;
+};
+
+// A format rendered for this stream, kept for the rest of the run. One whose conversions are
+// all of the kinds above is cut at them once and then written piece by piece, without being
+// parsed again; any other goes whole through vsnprintf.
+struct forma {
+    std::string texto;                // as traduz gives it
+    bool cortada = false;             // textos and conversoes below hold all of texto
+    std::vector<std::string> textos;  // textos[i] stands before conversoes[i]; one more ends it
+    std::vector<conversao> conversoes;
+    std::string repetido;             // texto over and over, as many times as crepete needed yet
+};
+
+// "%-9s%-3s     %6li  " -> "" %-9s "" %-3s "     " %6li "  ". False at a conversion of
+// another kind ("%%", "%x", "%.2s", "%*d", ...).
+bool corta(forma& f) {
+    const std::string& t = f.texto;
+    std::string literal;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != '%') {
+            literal += t[i];
+            continue;
+        }
+        conversao c;
+        for (++i; i < t.size() && (t[i] == '-' || t[i] == '0'); ++i)
+            (t[i] == '-' ? c.esquerda : c.zeros) = true;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            c.largura = c.largura * 10 + static_cast<std::size_t>(t[i] - '0');
+        if (i < t.size() && t[i] == 'l') {
+            c.longo = true;
+            ++i;
+        }
+        if (i < t.size() && (t[i] == 'd' || t[i] == 'i')) c.tipo = 'd';
+        else if (i < t.size() && t[i] == 's' && !c.longo && !c.zeros) c.tipo = 's';
+        else return false;
+        f.textos.push_back(literal);
+        f.conversoes.push_back(c);
+        literal.clear();
+    }
+    f.textos.push_back(literal);
+    return true;
+}
+
+// The renderings of the formats met so far, keyed by their address: formats are the program's
+// own literals, which stay put and unchanged for the whole run. [0] standard output, [1] the
+// console (whose line ends differ off a terminal). Emptied by abretela, as the mode may change.
+std::unordered_map<const char*, forma> formas[2];
+
+forma& rendida(const char* formato, bool console) {
+    auto& vistas = formas[console];
+    auto it = vistas.find(formato);
+    if (it == vistas.end()) {
+        forma f;
+        f.texto = traduz(formato, console);
+        f.cortada = corta(f);
+        it = vistas.emplace(formato, std::move(f)).first;
+    }
+    return it->second;
+}
+
+// `valor` in a field of c.largura columns, as printf pads it.
+void poecampo(std::string_view valor, const conversao& c) {
+    std::size_t falta = c.largura > valor.size() ? c.largura - valor.size() : 0;
+    bool direita = falta > 0 && !c.esquerda;
+    // "%03d" of -5 is "-05": the sign stands before the zeros
+    if (direita && c.zeros && !valor.empty() && valor[0] == '-') {
+        pendente += '-';
+        valor.remove_prefix(1);
+    }
+    if (direita) pendente.append(falta, c.zeros ? '0' : ' ');
+    pendente += valor;
+    if (falta > 0 && c.esquerda) pendente.append(falta, ' ');
+}
+
+void escrevecortada(const forma& f, va_list ap) {
+    for (std::size_t i = 0; i < f.conversoes.size(); ++i) {
+        if (!f.textos[i].empty()) pendente += f.textos[i];
+        const conversao& c = f.conversoes[i];
+        if (c.tipo == 's') {
+            poecampo(va_arg(ap, const char*), c);
+        } else {
+            long v = c.longo ? va_arg(ap, long) : va_arg(ap, int);
+            char digitos[24];  // a 64-bit long and its sign
+            char* fim = std::to_chars(digitos, digitos + sizeof digitos, v).ptr;
+            poecampo(std::string_view(digitos, static_cast<std::size_t>(fim - digitos)), c);
+        }
+    }
+    pendente += f.textos.back();
+}
+
+// vsnprintf straight into the room past the end of pendente; a second time only when the result
+// did not fit the first guess.
+void formata(const char* formato, va_list ap) {
+    const std::size_t antes = pendente.size();
+    std::size_t espaco = 128;
+    for (;;) {
+        pendente.resize(antes + espaco);
         va_list copia;
         va_copy(copia, ap);
-        int n = std::vsnprintf(nullptr, 0, fmt.c_str(), copia);
+        int n = std::vsnprintf(&pendente[antes], espaco, formato, copia);
         va_end(copia);
-        if (n <= 0) return;
-        std::size_t antes = pendente.size();
-        pendente.resize(antes + static_cast<std::size_t>(n) + 1);
-        std::vsnprintf(&pendente[antes], static_cast<std::size_t>(n) + 1, fmt.c_str(), ap);
-        pendente.resize(antes + static_cast<std::size_t>(n));
+        if (n < 0) n = 0;  // an encoding error: nothing is written
+        if (static_cast<std::size_t>(n) < espaco) {
+            pendente.resize(antes + static_cast<std::size_t>(n));
+            return;
+        }
+        espaco = static_cast<std::size_t>(n) + 1;
     }
+}
+
+void escreve(const char* formato, va_list ap, bool console) {
+    const forma& f = rendida(formato, console);
+    if (f.cortada) escrevecortada(f, ap);
+    else formata(f.texto.c_str(), ap);
     if (pendente.size() > LIMITE) descarrega();
 }
 
@@ -112,6 +223,8 @@ void abretela(const modotela& m, std::string* destino) {
     modo = m;
     captura = destino;
     pendente.clear();
+    formas[0].clear();
+    formas[1].clear();
     cordos = 7;
     sgratual = 39;
 }
@@ -164,6 +277,16 @@ int cprintf(const char* formato, ...) {
     escreve(formato, ap, true);
     va_end(ap);
     return 0;
+}
+
+void crepete(const char* texto, int vezes) {
+    if (vezes <= 0) return;
+    poesgr(sgrdacor(cordos));
+    forma& f = rendida(texto, true);
+    const std::size_t tamanho = f.texto.size() * static_cast<std::size_t>(vezes);
+    while (f.repetido.size() < tamanho) f.repetido += f.texto;
+    pendente.append(f.repetido, 0, tamanho);
+    if (pendente.size() > LIMITE) descarrega();
 }
 
 int printf(const char* formato, ...) {

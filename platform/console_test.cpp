@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <string>
 
 namespace zuno {
@@ -118,6 +120,69 @@ TEST(Console, TakesBackThePromptForTheLineEditor) {
         descarrega();
         EXPECT_EQ(saida, c.resto);
     }
+}
+
+TEST(Console, EveryOpeningRendersFormatsAfresh) {
+    // The same literals, written in one mode and then in another.
+    EXPECT_EQ(escreve(escolhemodo(false, nullptr, "UTF-8", "xterm"), amostra),
+              "\xE2\x96\x93\xE2\x96\x93\xE2\x96\x91 \xB0\x82\nNao \xC3\xA9 \x82\nx\n");
+    EXPECT_EQ(escreve(escolhemodo(false, nullptr, "ANSI_X3.4-1968", "xterm"), amostra),
+              "\xB2\xB2\xB0 \xB0\x82\nNao \x82 \x82\nx\n");
+}
+
+// What the stream writes for `formato` and its arguments against what the C library writes.
+template <typename... A>
+void comoabiblioteca(const char* formato, A... argumentos) {
+    SCOPED_TRACE(formato);
+    char esperado[512];
+    std::snprintf(esperado, sizeof esperado, formato, argumentos...);
+    std::string saida;
+    abretela(modotela{}, &saida);
+    printf(formato, argumentos...);
+    fechatela();
+    EXPECT_EQ(saida, esperado);
+}
+
+TEST(Console, FormatsAsTheCLibraryDoes) {
+    // the conversions that the program's own formats use
+    comoabiblioteca("%d|%i|%3i|%3i|%02d|%02d|%05d|%-5d|%-05d|", 0, -7, 5, 1234, 7, -5, -42, 31, -3);
+    comoabiblioteca("%d %i", INT_MIN, INT_MAX);
+    comoabiblioteca("[%6li][%6li][%ld][%li]", 600L, 131072000L, LONG_MIN, LONG_MAX);
+    comoabiblioteca("[%s][%-9s][%-3s][%5s][%-2s]", "", "carta", "txt", "ab", "longo");
+    comoabiblioteca("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n", "\x82\xB0x", "", 9L, 5, 3,
+                    1999, 9, 7);
+    // any other conversion, formatted by the library, however long the result
+    comoabiblioteca("%% %x %.2s %*d %+d %5.1f %c", 255u, "abc", 4, 7, 3, 2.25, 'z');
+    comoabiblioteca("%x%s", 1u, std::string(300, 'a').c_str());
+}
+
+TEST(Console, RepeatsAsManyCallsWould) {
+    auto porcrepete = [] {
+        textcolor(14);
+        crepete("\xB2", 2);
+        textcolor(15);
+        crepete("\xB0", 0);
+        crepete("\xB0", 3);
+        textcolor(14);
+        crepete("\xB2", 5);  // more than before
+    };
+    auto porcprintf = [] {
+        textcolor(14);
+        for (int i = 0; i < 2; ++i) cprintf("\xB2");
+        textcolor(15);
+        for (int i = 0; i < 3; ++i) cprintf("\xB0");
+        textcolor(14);
+        for (int i = 0; i < 5; ++i) cprintf("\xB2");
+    };
+    for (const modotela& m :
+         {escolhemodo(true, nullptr, "UTF-8", "xterm"), escolhemodo(false, nullptr, "C", "xterm"),
+          escolhemodo(true, "1", "C", "xterm"), escolhemodo(true, nullptr, "UTF-8", "dumb")}) {
+        std::string esperado = escreve(m, porcprintf);
+        EXPECT_EQ(escreve(m, porcrepete), esperado);
+    }
+    EXPECT_EQ(escreve(escolhemodo(true, nullptr, "UTF-8", "xterm"), porcrepete),
+              "\x1b[93m\xE2\x96\x93\xE2\x96\x93\x1b[97m\xE2\x96\x91\xE2\x96\x91\xE2\x96\x91"
+              "\x1b[93m\xE2\x96\x93\xE2\x96\x93\xE2\x96\x93\xE2\x96\x93\xE2\x96\x93\x1b[39m");
 }
 
 }  // namespace

@@ -25,11 +25,9 @@ void arv1(const dados* atual1) {
             printf("\xC3");
             niveltrac[n - 1] = 1;
         }
-        printf("\xC4\xC4");
         const dados* e = apoioatual1->pont;
-        printf("%s", e->nome);
-        if (e->ext[0] != '\0') printf(".%s", e->ext);
-        printf("\n");
+        if (e->ext[0] != '\0') printf("\xC4\xC4%s.%s\n", e->nome, e->ext);
+        else printf("\xC4\xC4%s\n", e->nome);
         arv1(e);
     }
     --nivel;

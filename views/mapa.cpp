@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/console.h"
 #include "views/visoes.h"
 #include "volume/caminho.h"
@@ -9,17 +11,20 @@ namespace zuno {
 namespace {
 
 // Ten blanks, then one cell per granule: yellow "▓" where `marcado` is set, white "░" elsewhere.
-// Granule g stands at column g + 10, its sector number.
+// Granule g stands at column g + 10, its sector number. Each run of like cells is one write.
 void poefaixa(const bool marcado[NUM_GRAN]) {
     printf("          ");
-    for (int g = 0; g < NUM_GRAN; ++g) {
-        if (marcado[g]) {
+    const bool* fim = marcado + NUM_GRAN;
+    for (const bool* p = marcado; p < fim;) {
+        const bool* q = std::find(p, fim, !*p);  // the end of this run of like cells
+        if (*p) {
             textcolor(14);
-            cprintf("\xB2");
+            crepete("\xB2", static_cast<int>(q - p));
         } else {
             textcolor(15);
-            cprintf("\xB0");
+            crepete("\xB0", static_cast<int>(q - p));
         }
+        p = q;
     }
     textcolor(7);
     cprintf("\r\n");

@@ -22,10 +22,12 @@ int preenche(const char* texto, std::size_t colunas) {
 // as "maca" is.
 void poelinha(const dados* e, bool diretorio) {
     cprintf("%s%*s%s%*s", e->nome, preenche(e->nome, 9), "", e->ext, preenche(e->ext, 3), "");
-    if (diretorio) cprintf("   <DIR>     ");
-    else cprintf("     %6li  ", static_cast<long>(e->tamanho));
-    cprintf("%d/%d/%d  ", e->d.da_day, e->d.da_mon, e->d.da_year);
-    cprintf("%02d:%02d\r\n", e->t.ti_hour, e->t.ti_min);
+    if (diretorio)
+        cprintf("   <DIR>     %d/%d/%d  %02d:%02d\r\n", e->d.da_day, e->d.da_mon, e->d.da_year,
+                e->t.ti_hour, e->t.ti_min);
+    else
+        cprintf("     %6li  %d/%d/%d  %02d:%02d\r\n", static_cast<long>(e->tamanho), e->d.da_day,
+                e->d.da_mon, e->d.da_year, e->t.ti_hour, e->t.ti_min);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+#include <string_view>
+
 #include "commands/comandos.h"
 #include "platform/console.h"
 #include "views/visoes.h"
@@ -15,7 +17,7 @@ namespace {
 void nada() {}
 
 struct comandotabela {
-    const char* palavra;
+    std::string_view palavra;  // compared by length first: a mismatch rarely reads a byte
     void (*acao)();
     argumento arg;  // for Tab
 };
@@ -48,7 +50,7 @@ void despacha() {
 std::vector<palavracomando> palavrasdecomando() {
     std::vector<palavracomando> r;
     for (const comandotabela& c : tabela)
-        if (*c.palavra) r.push_back({c.palavra, c.arg});
+        if (!c.palavra.empty()) r.push_back({std::string(c.palavra), c.arg});
     return r;
 }
 

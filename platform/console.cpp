@@ -82,12 +82,14 @@ std::string traduz(const char* formato, bool console) {
 }
 
 // One conversion of the kinds the program's formats use: %s, and %d or %i (%ld, %li: a long),
-// with the flags '-' (to the left of the field) and '0' (zeros after the sign) and a width.
+// with the flags '-' (to the left of the field) and '0' (zeros after the sign) and a width,
+// written or given as an argument ('*').
 struct conversao {
     char tipo = 0;  // 's' or 'd'
     bool longo = false;
     bool esquerda = false;
     bool zeros = false;
+    bool larguradada = false;  // '*': the width is the int argument before the value
     std::size_t largura = 0;
 };
 
@@ -103,7 +105,7 @@ struct forma {
 };
 
 // "%-9s%-3s     %6li  " -> "" %-9s "" %-3s "     " %6li "  ". False at a conversion of
-// another kind ("%%", "%x", "%.2s", "%*d", ...).
+// another kind ("%%", "%x", "%.2s", "%+d", ...).
 bool corta(forma& f) {
     const std::string& t = f.texto;
     std::string literal;
@@ -113,10 +115,17 @@ bool corta(forma& f) {
             continue;
         }
         conversao c;
-        for (++i; i < t.size() && (t[i] == '-' || t[i] == '0'); ++i)
-            (t[i] == '-' ? c.esquerda : c.zeros) = true;
-        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-            c.largura = c.largura * 10 + static_cast<std::size_t>(t[i] - '0');
+        for (++i; i < t.size() && (t[i] == '-' || t[i] == '0'); ++i) {
+            if (t[i] == '-') c.esquerda = true;
+            else c.zeros = true;
+        }
+        if (i < t.size() && t[i] == '*') {
+            c.larguradada = true;
+            ++i;
+        } else {
+            for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+                c.largura = c.largura * 10 + static_cast<std::size_t>(t[i] - '0');
+        }
         if (i < t.size() && t[i] == 'l') {
             c.longo = true;
             ++i;
@@ -159,14 +168,19 @@ void poecampo(std::string_view valor, const conversao& c) {
         valor.remove_prefix(1);
     }
     if (direita) pendente.append(falta, c.zeros ? '0' : ' ');
-    pendente += valor;
+    if (!valor.empty()) pendente += valor;
     if (falta > 0 && c.esquerda) pendente.append(falta, ' ');
 }
 
 void escrevecortada(const forma& f, va_list ap) {
     for (std::size_t i = 0; i < f.conversoes.size(); ++i) {
         if (!f.textos[i].empty()) pendente += f.textos[i];
-        const conversao& c = f.conversoes[i];
+        conversao c = f.conversoes[i];
+        if (c.larguradada) {
+            long largura = va_arg(ap, int);
+            if (largura < 0) c.esquerda = true;  // a negative width is the '-' flag
+            c.largura = static_cast<std::size_t>(largura < 0 ? -largura : largura);
+        }
         if (c.tipo == 's') {
             poecampo(va_arg(ap, const char*), c);
         } else {
@@ -176,7 +190,7 @@ void escrevecortada(const forma& f, va_list ap) {
             poecampo(std::string_view(digitos, static_cast<std::size_t>(fim - digitos)), c);
         }
     }
-    pendente += f.textos.back();
+    if (!f.textos.back().empty()) pendente += f.textos.back();
 }
 
 // vsnprintf straight into the room past the end of pendente; a second time only when the result

@@ -149,10 +149,12 @@ TEST(Console, FormatsAsTheCLibraryDoes) {
     comoabiblioteca("%d %i", INT_MIN, INT_MAX);
     comoabiblioteca("[%6li][%6li][%ld][%li]", 600L, 131072000L, LONG_MIN, LONG_MAX);
     comoabiblioteca("[%s][%-9s][%-3s][%5s][%-2s]", "", "carta", "txt", "ab", "longo");
+    comoabiblioteca("[%s%*s][%*s][%-*s][%*d][%0*d]", "ma\xC3\xA7\xC3\xA3", 5, "", -4, "a", 3, "b",
+                    0, 12, 4, -7);
     comoabiblioteca("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n", "\x82\xB0x", "", 9L, 5, 3,
                     1999, 9, 7);
     // any other conversion, formatted by the library, however long the result
-    comoabiblioteca("%% %x %.2s %*d %+d %5.1f %c", 255u, "abc", 4, 7, 3, 2.25, 'z');
+    comoabiblioteca("%% %x %.2s %+d %5.1f %c", 255u, "abc", 3, 2.25, 'z');
     comoabiblioteca("%x%s", 1u, std::string(300, 'a').c_str());
 }
 

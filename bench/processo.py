@@ -2,7 +2,7 @@
 """Whole-process figures for zuno, beside the floor that `cat` sets.
 
     cmake --preset release && cmake --build --preset release
-    /usr/bin/python3 bench/processo.py [--zuno build/release/zuno] [--vezes 5] [--sem-callgrind]
+    /usr/bin/python3 bench/processo.py [--zuno build/release/zuno] [--vezes 7] [--sem-callgrind]
 
 For N = 10,000, 100,000 and 1,000,000 lines it writes a mixed scripted session (the same bytes
 every time), runs the real program on it with stdout to a file, in a UTF-8 locale, several times,
@@ -10,9 +10,9 @@ and takes the median. In turn with every run of zuno, `cat` moves the same bytes
 zuno's output, both read from files and written to a file): that is the I/O floor. Printed per N:
 ns per line, lines per second, output bytes, zuno's peak resident memory, the ratio zuno / floor,
 and the ns per line net of the run of an empty session (start-up and exit). Then: instructions
-per line under callgrind on the 100,000-line session; the bytes of escape sequences that `mapa`
-writes on a terminal (a pty); and the time from start to the first prompt and exit, beside a
-minimal C++ program.
+per line under callgrind on the 100,000-line session, and on 10,000 lines beside it; the bytes
+of escape sequences that `mapa` writes on a terminal (a pty); and the time from start to the
+first prompt and exit, beside a minimal C++ program.
 
 The machine may be busy: times are medians, and the callgrind figure is the one that does not
 move. Only the standard library; valgrind and a C++ compiler are used when present.
@@ -113,15 +113,12 @@ def sessao(n):
     def arquivo():
         return diretorio()[: s.ate(3)] + [s.um(ARQS)]
 
-    # (weight, step); a step appends its lines and tells the model what changed
-    def criad():
-        c = diretorio()
-        linhas.append("criad " + "\\".join(c))
-        v.criad(c)
+    def comando(palavra, caminho, efeito):  # the line, and what it changes in the model
+        c = caminho()
+        linhas.append(palavra + " " + "\\".join(c))
+        efeito(c)
 
-    def criaa():
-        c = arquivo()
-        linhas.append("criaa " + "\\".join(c))
+    def responde(c):  # the size answers, when zuno asks for them
         if v.pergunta(c):
             if s.ate(6) == 0:
                 linhas.append(s.um(["0", "-5"]))
@@ -129,18 +126,11 @@ def sessao(n):
             linhas.append(texto)
             v.criaa(c, tamanho)
 
-    def deletad():
-        c = diretorio()
-        linhas.append("deletad " + "\\".join(c))
-        v.deletad(c)
-
-    def deletaa():
-        c = arquivo()
-        linhas.append("deletaa " + "\\".join(c))
-        v.deletaa(c)
-
-    passos = [
-        (14, criad), (20, criaa), (10, deletad), (14, deletaa),
+    passos = [  # (weight, step)
+        (14, lambda: comando("criad", diretorio, v.criad)),
+        (20, lambda: comando("criaa", arquivo, responde)),
+        (10, lambda: comando("deletad", diretorio, v.deletad)),
+        (14, lambda: comando("deletaa", arquivo, v.deletaa)),
         (10, lambda: linhas.append(s.um(["verd", "verd " + "\\".join(diretorio())]))),
         (6, lambda: linhas.append("arvore")),
         (19, lambda: linhas.append("mapa")),
@@ -165,7 +155,10 @@ AMBIENTE = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8"
 
 
 def roda(comando, entrada, saida):
-    """Runs `comando` under /usr/bin/time; returns (wall seconds, peak RSS in kB)."""
+    """Runs `comando` under /usr/bin/time; returns (wall seconds, peak RSS in kB). The output is
+    a new file every time: rewriting a truncated one makes ext4 flush it at close."""
+    if os.path.exists(saida):
+        os.remove(saida)
     with tempfile.NamedTemporaryFile() as rss, open(entrada, "rb") as e, open(saida, "wb") as s:
         inicio = time.perf_counter()
         subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss.name] + comando,
@@ -252,7 +245,7 @@ def partida(zuno, pasta, vezes):
 def main():
     a = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     a.add_argument("--zuno", default="build/release/zuno")
-    a.add_argument("--vezes", type=int, default=5, help="runs of each N (median)")
+    a.add_argument("--vezes", type=int, default=7, help="runs of each N (median)")
     a.add_argument("--linhas", type=int, nargs="+", default=[10_000, 100_000, 1_000_000])
     a.add_argument("--sem-callgrind", action="store_true")
     args = a.parse_args()
@@ -275,15 +268,18 @@ def main():
             os.remove(saida)
 
         if not args.sem_callgrind and shutil.which("valgrind"):
-            n = 100_000
-            entrada = os.path.join(pasta, "sessao.%d" % n)
-            if not os.path.exists(entrada):
-                with open(entrada, "wb") as f:
-                    f.write(sessao(n))
-            ir = instrucoes(zuno, entrada, os.path.join(pasta, "saida.callgrind"))
-            tamanho = os.path.getsize(os.path.join(pasta, "saida.callgrind"))
-            print("callgrind, %d lines: %.0f instructions/line, %.1f per output byte" % (
-                n, ir / n, ir / tamanho))
+            # 100,000 lines is the figure; 10,000 beside it shows the cost per line is flat
+            vazio = instrucoes(zuno, "/dev/null", os.path.join(pasta, "saida.callgrind"))
+            for n in (10_000, 100_000):
+                entrada = os.path.join(pasta, "sessao.%d" % n)
+                if not os.path.exists(entrada):
+                    with open(entrada, "wb") as f:
+                        f.write(sessao(n))
+                saida = os.path.join(pasta, "saida.callgrind")
+                ir = instrucoes(zuno, entrada, saida)
+                print("callgrind, %d lines: %.0f instructions/line (%.0f net of start-up),"
+                      " %.1f per output byte" % (n, ir / n, (ir - vazio) / n,
+                                                 ir / os.path.getsize(saida)))
 
         print("mapa on a terminal: %d bytes of escape sequences" % bytes_mapa(zuno))
         if minimo_t:

@@ -39,6 +39,17 @@ void poesgr(int sgr) {
     sgratual = sgr;
 }
 
+// Past LIMITE, writes out the whole lines buffered. The line being written stays, so that the
+// prompt or question before a read is still there for tomalinha.
+void transborda() {
+    if (pendente.size() <= LIMITE) return;
+    std::size_t quebra = pendente.rfind('\n');
+    std::string resto = quebra == std::string::npos ? "" : pendente.substr(quebra + 1);
+    pendente.resize(pendente.size() - resto.size());
+    descarrega();
+    pendente = std::move(resto);
+}
+
 // The code page 437 characters that the system itself writes, as UTF-8.
 const char* utf8de(unsigned char c) {
     switch (c) {
@@ -217,7 +228,7 @@ void escreve(const char* formato, va_list ap, bool console) {
     const forma& f = rendida(formato, console);
     if (f.cortada) escrevecortada(f, ap);
     else formata(f.texto.c_str(), ap);
-    if (pendente.size() > LIMITE) descarrega();
+    transborda();
 }
 
 }  // namespace
@@ -300,7 +311,7 @@ void crepete(const char* texto, int vezes) {
     const std::size_t tamanho = f.texto.size() * static_cast<std::size_t>(vezes);
     while (f.repetido.size() < tamanho) f.repetido += f.texto;
     pendente.append(f.repetido, 0, tamanho);
-    if (pendente.size() > LIMITE) descarrega();
+    transborda();
 }
 
 int printf(const char* formato, ...) {
@@ -316,7 +327,7 @@ void ecoalinha(const std::string& digitado) {
     poesgr(39);
     pendente += digitado;
     pendente += '\n';
-    if (pendente.size() > LIMITE) descarrega();
+    transborda();
 }
 
 }  // namespace zuno

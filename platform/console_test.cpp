@@ -187,5 +187,21 @@ TEST(Console, RepeatsAsManyCallsWould) {
               "\x1b[93m\xE2\x96\x93\xE2\x96\x93\xE2\x96\x93\xE2\x96\x93\xE2\x96\x93\x1b[39m");
 }
 
+TEST(Console, AnEarlyFlushKeepsTheLineBeingWritten) {
+    std::string saida;
+    abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);
+    std::string linhas;
+    for (int i = 0; i < 2000; ++i) {
+        printf("Erro: Tamanho precisa ser maior que 0\n");
+        linhas += "Erro: Tamanho precisa ser maior que 0\n";
+        printf("Digite o tamanho do arquivo: ");
+        linhas += "Digite o tamanho do arquivo: ";
+    }
+    EXPECT_FALSE(saida.empty());  // past the limit, some of it went out already
+    EXPECT_EQ(tomalinha(), "Digite o tamanho do arquivo: ");
+    descarrega();
+    EXPECT_EQ(saida + "Digite o tamanho do arquivo: ", linhas);
+}
+
 }  // namespace
 }  // namespace zuno

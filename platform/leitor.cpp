@@ -138,7 +138,7 @@ int leitor::lecaractere() { return pega(); }
 leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
     linha.clear();
     comandos = true;
-    int c = pega();
+    int c = espia();  // the source is asked, the mark skipped and the line echoed here
     comandos = false;
     if (c == -1) {
         if (tomainterrompida()) return INTERROMPIDA;
@@ -150,9 +150,19 @@ leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
     bool utf8 = saidautf8();
     std::size_t teto = utf8 ? maximo * MAX_BYTES_CARACTERE : maximo;
     bool longa = false;
-    for (; c != -1 && c != '\n'; c = pega()) {
-        if (linha.size() < teto) linha += static_cast<char>(c);
-        else longa = true;
+    std::size_t lf = bruto.find('\n', pos);
+    if (lf != std::string::npos) {
+        // The whole line is here: taken in one piece. Only a CR right before the LF is part of
+        // the line end; any other CR stays.
+        std::size_t fim = lf > pos && bruto[lf - 1] == '\r' ? lf - 1 : lf;
+        longa = fim - pos > teto;
+        if (!longa) linha.assign(bruto, pos, fim - pos);
+        pos = lf + 1;
+    } else {
+        for (c = pega(); c != -1 && c != '\n'; c = pega()) {
+            if (linha.size() < teto) linha += static_cast<char>(c);
+            else longa = true;
+        }
     }
     // Ctrl-C after part of the line came (the plain reader, after a Ctrl-D inside the line).
     if (tomainterrompida()) {

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdarg>
-#include <cstdint>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -158,17 +157,7 @@ bool corta(forma& f) {
 // console (whose line ends differ off a terminal). Emptied by abretela, as the mode may change.
 std::unordered_map<const char*, forma> formas[2];
 
-// The last rendering found for each of 64 slots, by address: most writes find theirs here
-// without a hash. A map's elements stay put, so the pointers hold until abretela.
-struct atalho {
-    const char* formato = nullptr;
-    forma* f = nullptr;
-};
-atalho atalhos[2][64];
-
 forma& rendida(const char* formato, bool console) {
-    atalho& a = atalhos[console][(reinterpret_cast<std::uintptr_t>(formato) >> 3) & 63];
-    if (a.formato == formato) return *a.f;
     auto& vistas = formas[console];
     auto it = vistas.find(formato);
     if (it == vistas.end()) {
@@ -177,7 +166,6 @@ forma& rendida(const char* formato, bool console) {
         f.cortada = corta(f);
         it = vistas.emplace(formato, std::move(f)).first;
     }
-    a = {formato, &it->second};
     return it->second;
 }
 
@@ -262,8 +250,6 @@ void abretela(const modotela& m, std::string* destino) {
     pendente.clear();
     formas[0].clear();
     formas[1].clear();
-    for (auto& linha : atalhos)
-        for (atalho& a : linha) a = atalho{};
     cordos = 7;
     sgratual = 39;
 }

@@ -64,6 +64,10 @@ TEST(Leitor, CountsCharactersAsTheConsolesModeDoes) {
     // The NUL is a character too, and the count is taken before the cut at it.
     EXPECT_EQ(linhas(vezes(e, 30) + std::string(1, '\0') + vezes(e, 28) + "\n"), v{vezes(e, 30)});
     EXPECT_EQ(linhas(vezes(e, 30) + std::string(1, '\0') + vezes(e, 29) + "\n"), v{"<long>"});
+    // A last line without LF is read byte by byte, under the same count.
+    EXPECT_EQ(linhas(vezes(e, 59)), v{vezes(e, 59)});
+    EXPECT_EQ(linhas(vezes(riso, 58) + "ab"), v{"<long>"});  // 60 characters in fewer bytes
+    EXPECT_EQ(linhas(vezes(riso, 59) + "a"), v{"<long>"});
     abretela(escolhemodo(false, nullptr, "ANSI_X3.4-1968", nullptr), &saida);
     EXPECT_EQ(linhas(vezes(e, 30) + "\n"), v{"<long>"});
     EXPECT_EQ(linhas(vezes(e, 29) + "a\n"), v{vezes(e, 29) + "a"});

@@ -56,6 +56,23 @@ void fixarelogio(const date& d, const time& t) {
 
 void soltarelogio() { fixo = false; }
 
+namespace {
+
+// "YYYY-MM-DD HH:MM" or "YYYY-MM-DD HH:MM:SS", digit for digit: strptime alone would also take
+// one-digit fields, a two-digit year, a tab or no blank at all between the date and the time.
+bool temforma(const char* texto) {
+    static const char MOLDE[] = "9999-99-99 99:99:99";
+    const std::size_t n = std::strlen(texto);
+    if (n != 16 && n != 19) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        bool digito = texto[i] >= '0' && texto[i] <= '9';
+        if (MOLDE[i] == '9' ? !digito : texto[i] != MOLDE[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool lemomento(const char* texto, date& d, time& t) {
     struct tm m{};
     if (texto[0] == '@') {
@@ -67,6 +84,7 @@ bool lemomento(const char* texto, date& d, time& t) {
         time_t instante = static_cast<time_t>(segundos);
         if (!localtime_r(&instante, &m)) return false;
     } else {
+        if (!temforma(texto)) return false;
         const char* resto = strptime(texto, "%Y-%m-%d %H:%M", &m);
         if (resto && *resto == ':') resto = strptime(resto, ":%S", &m);
         if (!resto || *resto != '\0') return false;

@@ -68,6 +68,13 @@ TEST_F(Relogio, ReadsALocalMomentAsWritten) {
         {"1999-03-05 09:07x", "refused"},
         {"05/03/1999 09:07", "refused"},
         {"", "refused"},
+        {"1999-03-0509:07", "refused"},  // the shape is exact: no lenient field or blank
+        {" 1999-03-05 09:07", "refused"},
+        {"99-03-05 09:07", "refused"},
+        {"1999-03-05\t09:07", "refused"},
+        {"1999-3-5 9:7", "refused"},
+        {"1999-03-05  9:07", "refused"},
+        {"0999-03-05 09:07", "5/3/999 9:7:0"},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.texto);

@@ -16,7 +16,7 @@ int preenche(const char* texto, std::size_t colunas) {
     return largura < colunas ? static_cast<int>(colunas - largura) : 0;
 }
 
-// "docs        <DIR>      5/3/1999  09:07" and "carta   txt        600  5/3/1999  09:07":
+// "docs           <DIR>     5/3/1999  09:07" and "carta    txt        600  5/3/1999  09:07":
 // the name in 9 columns, the extension in 3 (no dot), the 13 columns of "<DIR>" or the size,
 // then the date without leading zeros and the time. In UTF-8 "maçã" is followed by 5 spaces,
 // as "maca" is.

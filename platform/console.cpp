@@ -265,7 +265,8 @@ void descarrega() {
         while (falta > 0) {
             ssize_t n = ::write(1, p, falta);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;  // stdout is gone; nothing sensible is left to do with the bytes
+            if (n < 0) falhaes("write error", errno);
+            if (n == 0) falhaes("write error", ENOSPC);  // no progress and no reason: a full device
             p += n;
             falta -= static_cast<std::size_t>(n);
         }
@@ -282,6 +283,11 @@ std::string tomalinha() {
     std::string linha = pendente.substr(inicio);
     pendente.erase(inicio);
     return linha;
+}
+
+void falhaes(const char* oque, int erro) {
+    std::fprintf(stderr, "zuno: %s: %s\n", oque, std::strerror(erro));
+    _exit(1);
 }
 
 void fechatela() {

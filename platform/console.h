@@ -42,13 +42,20 @@ void abretela(const modotela& m, std::string* captura = nullptr);
 // counted and measured (texto.h).
 bool saidautf8();
 
-// Writes out everything buffered so far.
+// Writes out everything buffered so far. A short write is continued and an interrupted one
+// retried; a write that fails ends the program through falhaes("write error", ...). A closed
+// pipe ends it by SIGPIPE before that, unless SIGPIPE is ignored.
 void descarrega();
 
 // Takes back, unwritten, what has been written since the last line end or screen clear and is
 // still buffered: the prompt or question before a read, which a line editor must draw itself
 // so that it can redraw it.
 std::string tomalinha();
+
+// A fault of standard input or output, the way Unix tools report one: one line on stderr,
+// "zuno: write error: No space left on device", then exit status 1 at once, with nothing more
+// written to stdout (what is still buffered is dropped).
+[[noreturn]] void falhaes(const char* oque, int erro);
 
 // Leaves the terminal in its default colour and flushes; the last call before exit.
 void fechatela();

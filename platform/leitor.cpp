@@ -79,8 +79,9 @@ bool leitor::garante(std::size_t n) {
             if (interativo && tomainterrupcao()) return interrompe();
             continue;
         }
-        if (lidos <= 0) {
-            esgotado = true;  // a read error ends the input as its end would
+        if (lidos < 0) falhaes("read error", errno);  // "zuno < /": EISDIR is no end of input
+        if (lidos == 0) {
+            esgotado = true;
             return false;
         }
         bruto.append(bloco, static_cast<std::size_t>(lidos));

@@ -1,0 +1,53 @@
+// The fuzz target's seed corpus replayed in the ordinary test build: every file of fuzz/corpus
+// through the target's own function, which aborts on a broken invariant; LeakSanitizer, at the
+// end, sees whatever a run lost.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n);
+
+namespace {
+
+const std::string PASTA = ZUNO_CORPUS;
+
+std::vector<std::string> arquivos() {
+    std::vector<std::string> nomes;
+    if (DIR* d = ::opendir(PASTA.c_str())) {
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.') nomes.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+}
+
+class Corpus : public testing::TestWithParam<std::string> {};
+
+TEST_P(Corpus, RunsClean) {
+    std::ifstream f(PASTA + "/" + GetParam(), std::ios::binary);
+    ASSERT_TRUE(f) << "cannot read " << GetParam();
+    std::ostringstream s;
+    s << f.rdbuf();
+    const std::string bytes = s.str();
+    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+}
+
+std::string nomedoteste(const testing::TestParamInfo<std::string>& info) {
+    std::string nome = info.param;
+    for (char& c : nome)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(Semente, Corpus, testing::ValuesIn(arquivos()), nomedoteste);
+
+}  // namespace

@@ -1,8 +1,6 @@
 #include "volume/verifica.h"
 
 #include <cstring>
-#include <set>
-#include <utility>
 
 #include "platform/texto.h"
 #include "volume/granulos.h"
@@ -42,14 +40,17 @@ struct verificador {
     // Walks one list: its length is its count, it ends in null, names are unique and fit.
     bool lista(const std::string& onde, const apoio* no, int16_t cont, int limite) {
         if (cont < 0 || cont > limite) return falha(onde, "count out of bounds");
-        std::set<std::pair<std::string, std::string>> nomes;
+        const apoio* cabeca = no;
         for (int16_t i = 0; i < cont; ++i, no = no->prox) {
             if (!no) return falha(onde, "list shorter than its count");
             const dados* e = no->pont;
             if (contacaracteres(e->nome) > MAX_NOME || contacaracteres(e->ext) > MAX_EXT)
                 return falha(onde, "name too long");
-            if (!nomes.insert({e->nome, e->ext}).second)
-                return falha(onde, std::string("two entries named ") + e->nome + "." + e->ext);
+            // Pairwise: a list holds at most MAX_ARQ entries.
+            for (const apoio* antes = cabeca; antes != no; antes = antes->prox)
+                if (std::strcmp(antes->pont->nome, e->nome) == 0 &&
+                    std::strcmp(antes->pont->ext, e->ext) == 0)
+                    return falha(onde, std::string("two entries named ") + e->nome + "." + e->ext);
         }
         if (no) return falha(onde, "list longer than its count");
         return true;

@@ -1,12 +1,14 @@
 // The command loop under random input: one fuzz input is one whole session on stdin.
 //
 // Its first byte chooses the rendering, so that every path of the console is reached:
-//   bit 0  stdout a terminal (escapes, CR LF)     bit 2  the locale's character set is UTF-8
-//   bit 1  NO_COLOR set                           bit 3  stdin a terminal (a line end at its end)
+//   bit 0  stdout a terminal (CR LF, escapes)     bit 3  stdin a terminal (a line end at its end)
+//   bit 1  NO_COLOR set                           bit 4  TERM=dumb (no escapes), else xterm
+//   bit 2  the locale's character set is UTF-8
 // the other bytes are what is typed. The volume is checked after every command line and the
-// run aborts on the first broken invariant; so it does when plain output holds an escape that
-// was not typed. Output is collected in memory and thrown away. At the end the volume is
-// emptied, so that whatever a command lost is a leak that LeakSanitizer can see.
+// run aborts on the first broken invariant; so it does when output that takes no escapes (a
+// pipe, TERM=dumb) holds one that was not typed. Output is collected in memory and thrown
+// away. At the end the volume is emptied, so that whatever a command lost is a leak that
+// LeakSanitizer can see.
 //
 // Built with libFuzzer by the `fuzz` preset; the replay test (tests/corpus_test.cpp) runs the
 // same function over every file of fuzz/corpus in the ordinary test build.
@@ -30,10 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
 
     zuno::fixarelogio(zuno::date{1999, 5, 3}, zuno::time{7, 9, 0, 0});
     std::string saida;
-    zuno::abretela(zuno::escolhemodo(modo & 1, (modo & 2) ? "1" : nullptr,
-                                     (modo & 4) ? "UTF-8" : "ANSI_X3.4-1968"),
-                   &saida);
-    const bool semescape = !(modo & 1) && texto.find('\x1b') == std::string::npos;
+    const zuno::modotela m = zuno::escolhemodo(modo & 1, (modo & 2) ? "1" : nullptr,
+                                               (modo & 4) ? "UTF-8" : "ANSI_X3.4-1968",
+                                               (modo & 16) ? "dumb" : "xterm");
+    zuno::abretela(m, &saida);
+    const bool semescape = !m.escapes && texto.find('\x1b') == std::string::npos;
     zuno::leitor entrada(texto);
     int linha = 0;
     auto confere = [&](const std::string& erro) {

@@ -1,6 +1,6 @@
-// The fuzz target's seed corpus replayed in the ordinary test build: every file of fuzz/corpus
-// through the target's own function, which aborts on a broken invariant; LeakSanitizer, at the
-// end, sees whatever a run lost.
+// The fuzz targets' seed corpus replayed in the ordinary test build: every file of fuzz/corpus
+// through one target's own function (this file is linked with each target in turn), which
+// aborts on what it finds wrong; LeakSanitizer, at the end, sees whatever a run lost.
 #include <gtest/gtest.h>
 
 #include <algorithm>

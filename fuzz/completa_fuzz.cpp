@@ -1,0 +1,115 @@
+// Tab's choices under random lines over a random volume.
+//
+// The input is read as the loop's target reads it (laco_fuzz.cpp): a mode byte, of which only
+// bit 2, a UTF-8 locale, matters here, then a session that builds the volume. Then every line
+// of that same input is completed, with the cursor at every place in it, against the volume
+// the session left. Every choice must name a real entry, as the commands themselves will read
+// the path once the choice is taken: every leading component a subdirectory, the last one a
+// directory, or a file for deletaa and verset, its text beginning with what was typed. A
+// choice for the command word must be a command word that begins with what was typed. The run
+// aborts on the first choice that is not so. Built and replayed as the loop's target is.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/leitor.h"
+#include "shell/completa.h"
+#include "shell/shell.h"
+#include "volume/caminho.h"
+#include "volume/volume.h"
+
+namespace {
+
+void recusa(const std::string& linha, const zuno::escolha& c, const char* porque) {
+    std::fprintf(stderr, "line \"%s\", choice \"%s\" shown \"%s\": %s\n", linha.c_str(),
+                 c.palavra.c_str(), c.mostra.c_str(), porque);
+    std::abort();
+}
+
+bool comeca(const std::string& s, const std::string& prefixo) {
+    return s.compare(0, prefixo.size(), prefixo) == 0;
+}
+
+// The entry of `cont` nodes from `no` named exactly component i of the parsed line, or null.
+const zuno::dados* achanalista(const zuno::apoio* no, int16_t cont, int i) {
+    for (int16_t k = 0; k < cont; ++k, no = no->prox)
+        if (zuno::par_nome[i] == no->pont->nome && zuno::par_ext[i] == no->pont->ext)
+            return no->pont;
+    return nullptr;
+}
+
+// Checks one choice for the path of `linha`, whose first space is at `espaco`.
+void conferecaminho(const std::string& linha, std::size_t espaco, const zuno::escolha& c) {
+    const std::string palavra = linha.substr(0, espaco);
+    if (!comeca(c.palavra, linha.substr(espaco + 1))) recusa(linha, c, "does not begin as typed");
+    if (c.espaco) recusa(linha, c, "a space after a path");
+    zuno::analisalinha(palavra + " " + c.palavra);  // how the command will read it
+    if (zuno::comando != palavra) recusa(linha, c, "the command word changed");
+    if (zuno::z < 0 || zuno::z >= zuno::MAX_COMP) recusa(linha, c, "too many components");
+    const zuno::dados* d = zuno::raiz;
+    for (int i = 0; i < zuno::z; ++i) {
+        d = achanalista(d->dir, d->dircont, i);
+        if (!d) recusa(linha, c, "a leading component is no subdirectory");
+    }
+    // A directory and a file may share a name: the choice's kind is how it is shown.
+    const std::string ultimo = c.palavra.substr(c.palavra.rfind('\\') + 1);
+    if (c.mostra == ultimo + "\\") {
+        if (!achanalista(d->dir, d->dircont, zuno::z)) recusa(linha, c, "no such directory");
+    } else if (c.mostra == ultimo) {
+        if (palavra != "deletaa" && palavra != "verset")
+            recusa(linha, c, "a file for a command on directories");
+        if (!achanalista(d->arq, d->arqcont, zuno::z)) recusa(linha, c, "no such file");
+    } else {
+        recusa(linha, c, "shown as neither a directory nor a file");
+    }
+}
+
+// Checks every choice for `linha`, the line up to the cursor.
+void confere(const std::string& linha, const std::vector<std::string>& palavras) {
+    const zuno::escolhas r = zuno::completa(linha);
+    const std::size_t espaco = linha.find(' ');
+    for (const zuno::escolha& c : r.lista) {
+        if (espaco == std::string::npos) {
+            if (r.inicio != 0) recusa(linha, c, "a command word not from the start");
+            bool existe = false;
+            for (const std::string& p : palavras) existe = existe || p == c.palavra;
+            if (!existe || !comeca(c.palavra, linha)) recusa(linha, c, "no such command word");
+        } else {
+            if (r.inicio != espaco + 1) recusa(linha, c, "a path not from after the space");
+            conferecaminho(linha, espaco, c);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
+    unsigned modo = n > 0 ? bytes[0] : 0;
+    std::string texto;
+    if (n > 1) texto.assign(reinterpret_cast<const char*>(bytes) + 1, n - 1);
+
+    std::string saida;
+    zuno::abretela(zuno::escolhemodo(false, nullptr, (modo & 4) ? "UTF-8" : "ANSI_X3.4-1968",
+                                     nullptr),
+                   &saida);
+    zuno::leitor entrada(texto);
+    zuno::rodashell(entrada, false, [&] { saida.clear(); });
+    zuno::fechatela();
+
+    static const std::vector<std::string> palavras = zuno::palavrasdecomando();
+    for (std::size_t de = 0; de <= texto.size();) {
+        std::size_t ate = texto.find('\n', de);
+        if (ate == std::string::npos) ate = texto.size();
+        // Every place in the first 80 characters (a line fits in 59), then the line's end.
+        for (std::size_t cursor = de; cursor <= ate && cursor <= de + 80; ++cursor)
+            confere(texto.substr(de, cursor - de), palavras);
+        if (ate > de + 80) confere(texto.substr(de, ate - de), palavras);
+        de = ate + 1;
+    }
+    zuno::iniciavolume();
+    return 0;
+}

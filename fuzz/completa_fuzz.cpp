@@ -45,6 +45,10 @@ const zuno::dados* achanalista(const zuno::apoio* no, int16_t cont, int i) {
 // Checks one choice for the path of `linha`, whose first space is at `espaco`.
 void conferecaminho(const std::string& linha, std::size_t espaco, const zuno::escolha& c) {
     const std::string palavra = linha.substr(0, espaco);
+    const bool arquivos = palavra == "deletaa" || palavra == "verset";
+    if (!arquivos && palavra != "criad" && palavra != "criaa" && palavra != "deletad" &&
+        palavra != "verd")
+        recusa(linha, c, "a path for a word that takes none");
     if (!comeca(c.palavra, linha.substr(espaco + 1))) recusa(linha, c, "does not begin as typed");
     if (c.espaco) recusa(linha, c, "a space after a path");
     zuno::analisalinha(palavra + " " + c.palavra);  // how the command will read it
@@ -60,8 +64,7 @@ void conferecaminho(const std::string& linha, std::size_t espaco, const zuno::es
     if (c.mostra == ultimo + "\\") {
         if (!achanalista(d->dir, d->dircont, zuno::z)) recusa(linha, c, "no such directory");
     } else if (c.mostra == ultimo) {
-        if (palavra != "deletaa" && palavra != "verset")
-            recusa(linha, c, "a file for a command on directories");
+        if (!arquivos) recusa(linha, c, "a file for a command on directories");
         if (!achanalista(d->arq, d->arqcont, zuno::z)) recusa(linha, c, "no such file");
     } else {
         recusa(linha, c, "shown as neither a directory nor a file");
@@ -69,14 +72,15 @@ void conferecaminho(const std::string& linha, std::size_t espaco, const zuno::es
 }
 
 // Checks every choice for `linha`, the line up to the cursor.
-void confere(const std::string& linha, const std::vector<std::string>& palavras) {
+void confere(const std::string& linha, const std::vector<zuno::palavracomando>& palavras) {
     const zuno::escolhas r = zuno::completa(linha);
     const std::size_t espaco = linha.find(' ');
     for (const zuno::escolha& c : r.lista) {
         if (espaco == std::string::npos) {
             if (r.inicio != 0) recusa(linha, c, "a command word not from the start");
             bool existe = false;
-            for (const std::string& p : palavras) existe = existe || p == c.palavra;
+            for (const zuno::palavracomando& p : palavras)
+                existe = existe || p.palavra == c.palavra;
             if (!existe || !comeca(c.palavra, linha)) recusa(linha, c, "no such command word");
         } else {
             if (r.inicio != espaco + 1) recusa(linha, c, "a path not from after the space");
@@ -100,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
     zuno::rodashell(entrada, false, [&] { saida.clear(); });
     zuno::fechatela();
 
-    static const std::vector<std::string> palavras = zuno::palavrasdecomando();
+    static const std::vector<zuno::palavracomando> palavras = zuno::palavrasdecomando();
     for (std::size_t de = 0; de <= texto.size();) {
         std::size_t ate = texto.find('\n', de);
         if (ate == std::string::npos) ate = texto.size();

@@ -3,7 +3,7 @@
 // Its first byte chooses the rendering, so that every path of the console is reached:
 //   bit 0  stdout a terminal (CR LF, escapes)     bit 3  stdin a terminal (a line end at its end)
 //   bit 1  NO_COLOR set                           bit 4  TERM=dumb (no escapes), else xterm
-//   bit 2  the locale's character set is UTF-8
+//   bit 2  the locale's character set is UTF-8    bit 5  each line read is echoed (--echo)
 // the other bytes are what is typed. The volume is checked after every command line and the
 // run aborts on the first broken invariant; so it does when output that takes no escapes (a
 // pipe, TERM=dumb) holds one that was not typed. Output is collected in memory and thrown
@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
     zuno::abretela(m, &saida);
     const bool semescape = !m.escapes && texto.find('\x1b') == std::string::npos;
     zuno::leitor entrada(texto);
+    entrada.ecoa(modo & 32);
     int linha = 0;
     auto confere = [&](const std::string& erro) {
         if (erro.empty()) return;

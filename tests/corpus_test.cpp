@@ -38,7 +38,8 @@ TEST_P(Corpus, RunsClean) {
     std::ostringstream s;
     s << f.rdbuf();
     const std::string bytes = s.str();
-    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+    const uint8_t* dados = reinterpret_cast<const uint8_t*>(bytes.data());
+    EXPECT_EQ(LLVMFuzzerTestOneInput(dados, bytes.size()), 0);
 }
 
 std::string nomedoteste(const testing::TestParamInfo<std::string>& info) {

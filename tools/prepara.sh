@@ -1,0 +1,32 @@
+#!/bin/sh
+# Installs the Debian packages that zuno needs and that this machine lacks: those of the build
+# and the program alone, or with --testes also those of every test. Nothing is installed when
+# all of them are there; otherwise apt-get runs, through sudo when not root.
+# Usage: tools/prepara.sh [--testes]
+set -eu
+
+# Build and run: the compiler, CMake, GNU readline for the line editor.
+programa="cmake make g++ libreadline-dev"
+# Every test of `cmake --workflow --preset test` and of .ci/run.
+testes="libgtest-dev python3 python3-pyte groff-base bsdutils clang libclang-rt-14-dev
+        valgrind"
+
+case "${1-}" in
+    "") pacotes=$programa ;;
+    --testes) pacotes="$programa $testes" ;;
+    *) echo "usage: tools/prepara.sh [--testes]" >&2; exit 2 ;;
+esac
+
+falta=""
+for p in $pacotes; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
+        falta="$falta $p"
+done
+[ -z "$falta" ] && exit 0
+
+echo "tools/prepara.sh: installing$falta" >&2
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+# shellcheck disable=SC2086
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $falta

@@ -10,18 +10,26 @@ namespace zuno {
 
 namespace {
 
-// The new entry named by component z, stamped with the clock (the date first), owning the
-// chain at `granulo`; it goes to the head of the list `cabeca` of count `cont`.
-void ligaentrada(apoio*& cabeca, int16_t& cont, int16_t granulo) {
+// The last check and then the change: the granules that hold `bytes`, then the new entry
+// named by component z, stamped with the clock (the date first), at the head of the list
+// `cabeca` of count `cont`. Returns it, or null after "Espaco insuficiente em disco" with
+// nothing changed.
+dados* criaentrada(apoio*& cabeca, int16_t& cont, int32_t bytes) {
+    int32_t retorno = inseregran(bytes);
+    if (retorno == -1) {
+        printf("Espaco insuficiente em disco\n");
+        return nullptr;
+    }
     aux = new dados{};
     copianome(aux->nome, sizeof aux->nome, par_nome[z].c_str());
     copianome(aux->ext, sizeof aux->ext, par_ext[z].c_str());
     getdate(&aux->d);
     gettime(&aux->t);
-    aux->granulo = granulo;
+    aux->granulo = static_cast<int16_t>(retorno);
     apoioaux = new apoio{cabeca, aux};
     cabeca = apoioaux;
     ++cont;
+    return aux;
 }
 
 // Asks until a size above 0 is typed. A refused answer is asked again; so is every character
@@ -44,11 +52,8 @@ int letamanho(int32_t& tamanho) {
 
 void criad() {
     int erro = 0;
-    if (z == -1) {
-        printf("Erro: Parametro requerido faltando\n");
-        erro = 1;
-    } else if (conferecaminho() || buscadir(z)) {
-        erro = 1;
+    if (buscapai()) {
+        erro = 1;  // printed by the walk
     } else if (atual->dircont >= MAX_DIR) {
         printf("Erro: Nao \x82 possivel inserir mais subdiretorios em %s.%s\n", atual->nome,
                atual->ext);
@@ -59,22 +64,14 @@ void criad() {
     }
     if (erro) return;
 
-    int32_t retorno = inseregran(TAM_GRAN);
-    if (retorno == -1) {
-        printf("Espaco insuficiente em disco\n");
-        return;
-    }
-    ligaentrada(atual->dir, atual->dircont, static_cast<int16_t>(retorno));
+    criaentrada(atual->dir, atual->dircont, TAM_GRAN);
 }
 
 void criaa() {
     int erro = 0;
     int32_t tamanho = 0;
-    if (z == -1) {
-        printf("Erro: Parametro requerido faltando\n");
-        erro = 1;
-    } else if (conferecaminho() || buscadir(z)) {
-        erro = 1;
+    if (buscapai()) {
+        erro = 1;  // printed by the walk
     } else if (atual->arqcont >= MAX_ARQ) {
         printf("Erro: Nao \x82 possivel inserir mais arquivos em %s.%s\n", atual->nome,
                atual->ext);
@@ -87,13 +84,7 @@ void criaa() {
     }
     if (erro) return;
 
-    int32_t retorno = inseregran(tamanho);
-    if (retorno == -1) {
-        printf("Espaco insuficiente em disco\n");
-        return;
-    }
-    ligaentrada(atual->arq, atual->arqcont, static_cast<int16_t>(retorno));
-    aux->tamanho = tamanho;
+    if (dados* e = criaentrada(atual->arq, atual->arqcont, tamanho)) e->tamanho = tamanho;
 }
 
 }  // namespace zuno

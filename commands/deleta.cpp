@@ -8,11 +8,8 @@ namespace zuno {
 
 namespace {
 
-// Outcomes of a delete command; each prints its own message.
-const int REMOVIDO = 0;
-const int NAO_EXISTE = 1;
+// Beside achaalvo's codes (volume/caminho.h): the directory found still holds entries.
 const int NAO_VAZIO = 2;
-const int SEM_PARAMETRO = 3;
 
 // Takes out the node that achaentrada left in apoioatual (apoioaux before it) from the list
 // `cabeca` of count `cont`, gives its granules back and frees the entry and the node.
@@ -28,45 +25,27 @@ void desligaentrada(apoio*& cabeca, int16_t& cont) {
 }  // namespace
 
 void deletad() {
-    int erro = REMOVIDO;
-    if (z == -1) {
-        erro = SEM_PARAMETRO;
-    } else if (conferecaminho()) {
-        return;
-    } else if (percorredir(z) || !achaentrada(atual->dir, atual->dircont, z)) {
-        erro = NAO_EXISTE;
-    } else if (apoioatual->pont->dircont > 0 || apoioatual->pont->arqcont > 0) {
+    int erro = achaalvo(true);
+    if (erro == ACHADO && (apoioatual->pont->dircont > 0 || apoioatual->pont->arqcont > 0))
         erro = NAO_VAZIO;
-    } else {
-        desligaentrada(atual->dir, atual->dircont);
-    }
-
     if (erro == NAO_EXISTE)
         printf("Erro: O subdiretorio que voce tentou excluir nao existe em %s.%s\n", atual->nome,
                atual->ext);
     else if (erro == NAO_VAZIO)
         printf("Erro: O subdiretorio que voce tentou excluir nao esta vazio\n");
-    else if (erro == SEM_PARAMETRO)
-        printf("Erro: Parametro requerido faltando\n");
+    if (erro) return;
+
+    desligaentrada(atual->dir, atual->dircont);
 }
 
 void deletaa() {
-    int erro = REMOVIDO;
-    if (z == -1) {
-        erro = SEM_PARAMETRO;
-    } else if (conferecaminho()) {
-        return;
-    } else if (percorredir(z) || !achaentrada(atual->arq, atual->arqcont, z)) {
-        erro = NAO_EXISTE;
-    } else {
-        desligaentrada(atual->arq, atual->arqcont);
-    }
-
+    int erro = achaalvo(false);
     if (erro == NAO_EXISTE)
         printf("Erro: O arquivo que voce tentou excluir nao existe em %s.%s\n", atual->nome,
                atual->ext);
-    else if (erro == SEM_PARAMETRO)
-        printf("Erro: Parametro requerido faltando\n");
+    if (erro) return;
+
+    desligaentrada(atual->arq, atual->arqcont);
 }
 
 }  // namespace zuno

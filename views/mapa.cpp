@@ -39,33 +39,24 @@ void mapa() {
 }
 
 void verset() {
-    int erro = 0;
-    if (z == -1) {
-        erro = 3;
-    } else if (conferecaminho()) {
-        return;
-    } else if (percorredir(z) || !achaentrada(atual->arq, atual->arqcont, z)) {
-        erro = 1;
-    } else {
-        bool granaux[NUM_GRAN] = {};
-        printf("Arquivo ocupando os setores:\n");
-        int16_t g = apoioatual->pont->granulo;
-        printf("%3i ", g + 10);
-        granaux[g] = true;
-        while (granulos[g] != GRAN_FIM) {
-            g = granulos[g];
-            printf("%3i ", g + 10);
-            granaux[g] = true;
-        }
-        printf("\n");
-        poefaixa(granaux);
-    }
-
-    if (erro == 1)
+    int erro = achaalvo(false);
+    if (erro == NAO_EXISTE)
         printf("Erro: O arquivo que voce tentou verficar nao existe em %s.%s\n", atual->nome,
                atual->ext);
-    else if (erro == 3)
-        printf("Erro: Parametro requerido faltando\n");
+    if (erro) return;
+
+    bool granaux[NUM_GRAN] = {};
+    printf("Arquivo ocupando os setores:\n");
+    int16_t g = apoioatual->pont->granulo;
+    printf("%3i ", g + 10);
+    granaux[g] = true;
+    while (granulos[g] != GRAN_FIM) {
+        g = granulos[g];
+        printf("%3i ", g + 10);
+        granaux[g] = true;
+    }
+    printf("\n");
+    poefaixa(granaux);
 }
 
 }  // namespace zuno

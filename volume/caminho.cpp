@@ -41,7 +41,26 @@ namespace {
 
 int16_t achadir(int i) { return achaentrada(atual->dir, atual->dircont, i); }
 
+// The checks before a walk to what the path names: 1 once the failure has been printed.
+int16_t confereargumento() {
+    if (z == -1) {
+        printf("Erro: Parametro requerido faltando\n");
+        return 1;
+    }
+    return conferecaminho();
+}
+
 }  // namespace
+
+int16_t buscapai() { return confereargumento() || buscadir(z) ? 1 : 0; }
+
+int achaalvo(bool diretorio) {
+    if (confereargumento()) return DITO;
+    if (percorredir(z)) return NAO_EXISTE;
+    bool achou = diretorio ? achaentrada(atual->dir, atual->dircont, z)
+                           : achaentrada(atual->arq, atual->arqcont, z);
+    return achou ? ACHADO : NAO_EXISTE;
+}
 
 int16_t buscadir(int16_t n) {
     atual = raiz;

@@ -21,13 +21,31 @@ extern int16_t z;                        // index of the last component; -1: no 
 
 // Refuses a path that does not fit the volume's limits: more than MAX_COMP components, or a
 // component whose name or extension is too long. Prints the message and returns 1; else 0.
-// Called by the path commands after their missing-parameter check, before they walk.
+// Called by the walks below and by verd, before they walk.
 int16_t conferecaminho();
 
 // Looks component i up in one list of `cont` nodes from `cabeca`, newest first, comparing name
 // and extension exactly. On a match apoioatual is the matching node, apoioaux the node before
 // it (null when the match is the head), and the result is 1; otherwise 0.
 int16_t achaentrada(apoio* cabeca, int16_t cont, int i);
+
+// The walks to what a path command acts on, with the checks that every such command makes
+// first, in this order: an argument at all ("Erro: Parametro requerido faltando"), then
+// conferecaminho. What they report they print themselves; the command says the rest.
+
+// A create command's parent: the strict walk of components 0 to z-1. Returns 0 with atual at
+// the directory that is to hold component z; 1 once the failure has been printed.
+int16_t buscapai();
+
+// What achaalvo found; a delete command has a code of its own beside these.
+const int ACHADO = 0;      // atual the parent, apoioatual the entry's node, apoioaux the one before
+const int NAO_EXISTE = 1;  // not printed: the command says so, naming atual (where the walk ended)
+const int DITO = 3;        // no argument, or a path over the limits: printed already
+
+// A delete command's or verset's target: the lenient walk of components 0 to z-1, then component
+// z looked up in the file list of the directory reached, or in its subdirectory list when
+// `diretorio`. A missing leading component is NAO_EXISTE as a missing target is.
+int achaalvo(bool diretorio);
 
 // Strict walk of components 0 to n-1 from raiz. Returns 0 with atual at the directory reached
 // (raiz when n is 0), or prints "Erro: Subdiretorio nome.ext nao existe na estrutura." for the

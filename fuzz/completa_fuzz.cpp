@@ -5,9 +5,10 @@
 // of that same input is completed, with the cursor at every place in it, against the volume
 // the session left. Every choice must name a real entry, as the commands themselves will read
 // the path once the choice is taken: every leading component a subdirectory, the last one a
-// directory, or a file for deletaa and verset, its text beginning with what was typed. A
-// choice for the command word must be a command word that begins with what was typed. The run
-// aborts on the first choice that is not so. Built and replayed as the loop's target is.
+// directory, or a file for a word whose row of the dispatch table takes files, its text
+// beginning with what was typed. A choice for the command word must be a command word that
+// begins with what was typed. The run aborts on the first choice that is not so. Built and
+// replayed as the loop's target is.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,13 +43,21 @@ const zuno::dados* achanalista(const zuno::apoio* no, int16_t cont, int i) {
     return nullptr;
 }
 
+// What the command word `palavra` takes, as the dispatch table says; NENHUM for no command.
+zuno::argumento argumentode(const std::string& palavra,
+                            const std::vector<zuno::palavracomando>& palavras) {
+    for (const zuno::palavracomando& p : palavras)
+        if (p.palavra == palavra) return p.arg;
+    return zuno::argumento::NENHUM;
+}
+
 // Checks one choice for the path of `linha`, whose first space is at `espaco`.
-void conferecaminho(const std::string& linha, std::size_t espaco, const zuno::escolha& c) {
+void confereescolha(const std::string& linha, std::size_t espaco, const zuno::escolha& c,
+                    const std::vector<zuno::palavracomando>& palavras) {
     const std::string palavra = linha.substr(0, espaco);
-    const bool arquivos = palavra == "deletaa" || palavra == "verset";
-    if (!arquivos && palavra != "criad" && palavra != "criaa" && palavra != "deletad" &&
-        palavra != "verd")
-        recusa(linha, c, "a path for a word that takes none");
+    const zuno::argumento arg = argumentode(palavra, palavras);
+    if (arg == zuno::argumento::NENHUM) recusa(linha, c, "a path for a word that takes none");
+    const bool arquivos = arg == zuno::argumento::ARQUIVOS;
     if (!comeca(c.palavra, linha.substr(espaco + 1))) recusa(linha, c, "does not begin as typed");
     if (c.espaco) recusa(linha, c, "a space after a path");
     zuno::analisalinha(palavra + " " + c.palavra);  // how the command will read it
@@ -84,7 +93,7 @@ void confere(const std::string& linha, const std::vector<zuno::palavracomando>& 
             if (!existe || !comeca(c.palavra, linha)) recusa(linha, c, "no such command word");
         } else {
             if (r.inicio != espaco + 1) recusa(linha, c, "a path not from after the space");
-            conferecaminho(linha, espaco, c);
+            confereescolha(linha, espaco, c, palavras);
         }
     }
 }

@@ -72,7 +72,6 @@ escolhas completa(const std::string& linha) {
     const std::string antes = barra == std::string::npos ? "" : caminho.substr(0, barra + 1);
     const std::string parcial = caminho.substr(antes.size());
 
-    // The leading components, walked strictly from the root.
     // The leading components, walked strictly from the root. No directory lies deeper than
     // the limit of components, so a path past it finds nothing to complete.
     const dados* d = raiz;

@@ -64,6 +64,7 @@ void rodashell(leitor& entrada, bool entradaterminal, const std::function<void()
     textcolor(7);
 
     std::string com_l;
+    bool desligado = false;
     // A command that meets the end of input (the size question) ends the run here, with no
     // further prompt.
     while (!entrada.acabou()) {
@@ -78,9 +79,13 @@ void rodashell(leitor& entrada, bool entradaterminal, const std::function<void()
         analisalinha(com_l);
         despacha();
         if (aposcomando) aposcomando();
-        if (comando == "shutdown") return;
+        if (comando == "shutdown") {
+            desligado = true;
+            break;
+        }
     }
-    if (entradaterminal) printf("\n");
+    if (!desligado && entradaterminal) printf("\n");
+    teclado = nullptr;  // `entrada` is the caller's, and may be gone once this returns
 }
 
 }  // namespace zuno

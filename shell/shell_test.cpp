@@ -15,6 +15,7 @@ std::string depoisdoinicio(const std::string& entrada, bool entradaterminal) {
     abretela(modotela{}, &saida);
     leitor l(entrada);
     rodashell(l, entradaterminal);
+    EXPECT_EQ(teclado, nullptr) << "the loop's reader is gone once it returns";
     fechatela();
     return saida.substr(saida.find("Kernel 1.6.1\n\n") + 14);
 }
@@ -35,6 +36,7 @@ TEST(Shell, EndOfInputEndsLikeShutdown) {
          "Digite o tamanho do arquivo: \n"},
         {"criaa a\n7", false, "#Digite o tamanho do arquivo: #"},
         {"shutdown\nver\n", true, "#"},
+        {"shutdown", true, "#"},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.entrada);

@@ -4,10 +4,13 @@
 
 namespace zuno {
 
-int nivel = 0;        // depth of the lines being drawn; 0 outside a drawing
-int niveltrac[20];    // [k-1]: 1 when the last directory drawn at depth k has siblings to come
-
 namespace {
+
+// The drawing's own state, between its recursive calls. No directory lies more than MAX_COMP
+// levels below the root (volume.h), so lines are drawn at depths 1 to MAX_COMP and only those
+// depths have a flag.
+int nivel = 0;              // depth of the lines being drawn; 0 outside a drawing
+int niveltrac[MAX_COMP];    // [k-1]: 1 when the last directory drawn at depth k has siblings to come
 
 // Draws the subdirectories of atual1 at depth nivel+1, each followed by its own subtree:
 //   ├──docs          a directory with younger siblings still to come
@@ -37,7 +40,6 @@ void arv1(const dados* atual1) {
 
 void arvore() {
     nivel = 0;
-    atual = raiz;
     printf("RAIZ\n");
     arv1(raiz);
 }

@@ -23,6 +23,8 @@ int cordos = 7;                  // the colour last set with textcolor
 int sgratual = 39;               // the SGR colour the terminal shows now; 39 is its default
 
 const std::size_t LIMITE = 1 << 16;  // flush early past this, so memory stays bounded
+const char LIMPA[] = "\x1b[H\x1b[2J";  // clrscr: home the cursor, clear the screen
+const std::size_t TAMLIMPA = sizeof LIMPA - 1;
 
 // The 16-colour text palette as SGR foreground codes. Light grey (7) is the DOS default and
 // stands for the terminal's own default foreground.
@@ -50,32 +52,29 @@ void transborda() {
     pendente = std::move(resto);
 }
 
-// The code page 437 characters that the system itself writes, as UTF-8.
-const char* utf8de(unsigned char c) {
-    switch (c) {
-    case 0x82: return "\xC3\xA9";      // é
-    case 0xB3: return "\xE2\x94\x82";  // │
-    case 0xC3: return "\xE2\x94\x9C";  // ├
-    case 0xC0: return "\xE2\x94\x94";  // └
-    case 0xC4: return "\xE2\x94\x80";  // ─
-    case 0xB0: return "\xE2\x96\x91";  // ░
-    case 0xB2: return "\xE2\x96\x93";  // ▓
-    default: return nullptr;
-    }
-}
+// The code page 437 characters that the system itself writes, each as UTF-8 and in ASCII (for a
+// terminal that cannot show code page 437).
+struct glifo {
+    unsigned char cp437;
+    const char* utf8;
+    const char* ascii;
+};
+const glifo glifos[] = {
+    {0x82, "\xC3\xA9", "e"},      // é
+    {0xB3, "\xE2\x94\x82", "|"},  // │
+    {0xC3, "\xE2\x94\x9C", "|"},  // ├
+    {0xC0, "\xE2\x94\x94", "`"},  // └
+    {0xC4, "\xE2\x94\x80", "-"},  // ─
+    {0xB0, "\xE2\x96\x91", "."},  // ░
+    {0xB2, "\xE2\x96\x93", "#"},  // ▓
+};
 
-// The same characters in ASCII, for a terminal that cannot show code page 437.
-const char* asciide(unsigned char c) {
-    switch (c) {
-    case 0x82: return "e";
-    case 0xB3: return "|";
-    case 0xC3: return "|";
-    case 0xC0: return "`";
-    case 0xC4: return "-";
-    case 0xB0: return ".";
-    case 0xB2: return "#";
-    default: return nullptr;
-    }
+// How this stream draws byte `c` of a format: null when as the byte itself.
+const char* desenho(unsigned char c) {
+    if (!modo.utf8 && !modo.ascii) return nullptr;
+    for (const glifo& g : glifos)
+        if (g.cp437 == c) return modo.utf8 ? g.utf8 : g.ascii;
+    return nullptr;
 }
 
 // The format as this stream renders it: glyphs in the locale's character set and, for console
@@ -85,8 +84,7 @@ std::string traduz(const char* formato, bool console) {
     for (const char* p = formato; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
         if (console && !modo.terminal && c == '\r' && p[1] == '\n') continue;
-        const char* u = modo.utf8 ? utf8de(c) : modo.ascii ? asciide(c) : nullptr;
-        if (u) r += u;
+        if (const char* u = desenho(c)) r += u;
         else r += static_cast<char>(c);
     }
     return r;
@@ -112,7 +110,6 @@ struct forma {
     bool cortada = false;             // textos and conversoes below hold all of texto
     std::vector<std::string> textos;  // textos[i] stands before conversoes[i]; one more ends it
     std::vector<conversao> conversoes;
-    std::string repetido;             // texto over and over, as many times as crepete needed yet
 };
 
 // "%-9s%-3s     %6li  " -> "" %-9s "" %-3s "     " %6li "  ". False at a conversion of
@@ -152,10 +149,21 @@ bool corta(forma& f) {
     return true;
 }
 
-// The renderings of the formats met so far, keyed by their address: formats are the program's
-// own literals, which stay put and unchanged for the whole run. [0] standard output, [1] the
-// console (whose line ends differ off a terminal). Emptied by abretela, as the mode may change.
+// The renderings of the formats met so far, keyed by their address. That is sound only because
+// every format is a string literal, which stays put and unchanged for the whole run: a buffer
+// used again would find the rendering of what it held before. The compiler holds callers to it:
+// printf and cprintf carry the format attribute, and whatever links this library is built with
+// -Werror=format-nonliteral (CMakeLists.txt). [0] standard output, [1] the console (whose line
+// ends differ off a terminal). Emptied by abretela, as the mode may change.
 std::unordered_map<const char*, forma> formas[2];
+
+// crepete's texts, each rendered once and then kept over and over, as many times as it has been
+// needed yet. Keyed by the text itself: no attribute makes crepete's argument a literal.
+struct repeticao {
+    std::string unidade;   // the text as traduz gives it
+    std::string repetido;  // unidade, a whole number of times
+};
+std::unordered_map<std::string, repeticao> repetidos;
 
 forma& rendida(const char* formato, bool console) {
     auto& vistas = formas[console];
@@ -205,8 +213,8 @@ void escrevecortada(const forma& f, va_list ap) {
 }
 
 // vsnprintf straight into the room past the end of pendente; a second time only when the result
-// did not fit the first guess.
-void formata(const char* formato, va_list ap) {
+// did not fit the first guess. `formato` is the rendering of a literal (rendida).
+__attribute__((format(printf, 1, 0))) void formata(const char* formato, va_list ap) {
     const std::size_t antes = pendente.size();
     std::size_t espaco = 128;
     for (;;) {
@@ -226,8 +234,15 @@ void formata(const char* formato, va_list ap) {
 
 void escreve(const char* formato, va_list ap, bool console) {
     const forma& f = rendida(formato, console);
-    if (f.cortada) escrevecortada(f, ap);
-    else formata(f.texto.c_str(), ap);
+    if (f.cortada) {
+        escrevecortada(f, ap);
+    } else {
+        // The one format that is no literal: the rendering of the caller's literal.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        formata(f.texto.c_str(), ap);
+#pragma GCC diagnostic pop
+    }
     transborda();
 }
 
@@ -250,6 +265,7 @@ void abretela(const modotela& m, std::string* destino) {
     pendente.clear();
     formas[0].clear();
     formas[1].clear();
+    repetidos.clear();
     cordos = 7;
     sgratual = 39;
 }
@@ -278,8 +294,8 @@ std::string tomalinha() {
     std::size_t inicio = 0;
     std::size_t quebra = pendente.rfind('\n');
     if (quebra != std::string::npos) inicio = quebra + 1;
-    std::size_t limpa = pendente.rfind("\x1b[2J");
-    if (limpa != std::string::npos && limpa + 4 > inicio) inicio = limpa + 4;
+    std::size_t limpa = pendente.rfind(LIMPA);
+    if (limpa != std::string::npos && limpa + TAMLIMPA > inicio) inicio = limpa + TAMLIMPA;
     std::string linha = pendente.substr(inicio);
     pendente.erase(inicio);
     return linha;
@@ -296,7 +312,7 @@ void fechatela() {
 }
 
 void clrscr() {
-    if (modo.escapes) pendente += "\x1b[H\x1b[2J";
+    if (modo.escapes) pendente += LIMPA;
 }
 
 void textcolor(int cor) { cordos = cor; }
@@ -313,10 +329,13 @@ int cprintf(const char* formato, ...) {
 void crepete(const char* texto, int vezes) {
     if (vezes <= 0) return;
     poesgr(sgrdacor(cordos));
-    forma& f = rendida(texto, true);
-    const std::size_t tamanho = f.texto.size() * static_cast<std::size_t>(vezes);
-    while (f.repetido.size() < tamanho) f.repetido += f.texto;
-    pendente.append(f.repetido, 0, tamanho);
+    auto it = repetidos.find(texto);
+    if (it == repetidos.end())
+        it = repetidos.emplace(texto, repeticao{traduz(texto, true), ""}).first;
+    repeticao& r = it->second;
+    const std::size_t tamanho = r.unidade.size() * static_cast<std::size_t>(vezes);
+    while (r.repetido.size() < tamanho) r.repetido += r.unidade;
+    pendente.append(r.repetido, 0, tamanho);
     transborda();
 }
 

@@ -66,14 +66,15 @@ void clrscr();
 // Sets the colour (0-15, the 16-colour text palette) of later console text.
 void textcolor(int cor);
 
-// `formato`, for cprintf, crepete and printf alike, is one of the program's own string literals:
-// each is rendered for the stream once, and the rendering is kept under its address.
+// `formato`, for cprintf and printf, must be a string literal: each is rendered for the stream
+// once and the rendering is kept under its address. The library is compiled with
+// -Werror=format-nonliteral, so a format of the program's that is not a literal does not build.
 
 // Console text in the current colour; console lines end with "\r\n".
 int cprintf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
 // Console text `texto`, written `vezes` times over in the current colour, as that many cprintf
-// calls would write it; `texto` holds no '%'. A run of map cells in one call.
+// calls would write it; `texto` holds no '%' and may be any text. A run of map cells in one call.
 void crepete(const char* texto, int vezes);
 
 // Standard-output text; lines end with "\n". Shadows the C library's within zuno, so that

@@ -155,9 +155,9 @@ leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
     if (lf != std::string::npos) {
         // The whole line is here: taken in one piece. Only a CR right before the LF is part of
         // the line end; any other CR stays.
-        std::size_t fim = lf > pos && bruto[lf - 1] == '\r' ? lf - 1 : lf;
-        longa = fim - pos > teto;
-        if (!longa) linha.assign(bruto, pos, fim - pos);
+        std::size_t ate = lf > pos && bruto[lf - 1] == '\r' ? lf - 1 : lf;
+        longa = ate - pos > teto;
+        if (!longa) linha.assign(bruto, pos, ate - pos);
         pos = lf + 1;
     } else {
         for (c = pega(); c != -1 && c != '\n'; c = pega()) {

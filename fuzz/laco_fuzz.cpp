@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
     std::string texto;
     if (n > 1) texto.assign(reinterpret_cast<const char*>(bytes) + 1, n - 1);
 
-    zuno::fixarelogio(zuno::date{1999, 5, 3}, zuno::time{7, 9, 0, 0});
+    zuno::date d{};
+    zuno::time t{};
+    if (!zuno::lemomento(ZUNO_MOMENTO, d, t)) std::abort();  // the transcripts' clock
+    zuno::fixarelogio(d, t);
     std::string saida;
     const zuno::modotela m = zuno::escolhemodo(modo & 1, (modo & 2) ? "1" : nullptr,
                                                (modo & 4) ? "UTF-8" : "ANSI_X3.4-1968",

@@ -1,6 +1,7 @@
-// The fuzz targets' seed corpus replayed in the ordinary test build: every file of fuzz/corpus
-// through one target's own function (this file is linked with each target in turn), which
-// aborts on what it finds wrong; LeakSanitizer, at the end, sees whatever a run lost.
+// The fuzz targets' seeds replayed in the ordinary test build, through one target's own function
+// (this file is linked with each target in turn), which aborts on what it finds wrong;
+// LeakSanitizer, at the end, sees whatever a run lost. The seeds are every transcript case, as
+// tests/caso.h turns it into a fuzz input, and the extra inputs of fuzz/corpus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/caso.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n);
 
@@ -30,17 +33,23 @@ std::vector<std::string> arquivos() {
     return nomes;
 }
 
+void roda(const std::string& bytes) {
+    const uint8_t* dados = reinterpret_cast<const uint8_t*>(bytes.data());
+    EXPECT_EQ(LLVMFuzzerTestOneInput(dados, bytes.size()), 0);
+}
+
 class Corpus : public testing::TestWithParam<std::string> {};
+class Transcrito : public testing::TestWithParam<std::string> {};
 
 TEST_P(Corpus, RunsClean) {
     std::ifstream f(PASTA + "/" + GetParam(), std::ios::binary);
     ASSERT_TRUE(f) << "cannot read " << GetParam();
     std::ostringstream s;
     s << f.rdbuf();
-    const std::string bytes = s.str();
-    const uint8_t* dados = reinterpret_cast<const uint8_t*>(bytes.data());
-    EXPECT_EQ(LLVMFuzzerTestOneInput(dados, bytes.size()), 0);
+    roda(s.str());
 }
+
+TEST_P(Transcrito, RunsClean) { roda(zunoteste::entradafuzz(zunoteste::lecaso(GetParam()))); }
 
 std::string nomedoteste(const testing::TestParamInfo<std::string>& info) {
     std::string nome = info.param;
@@ -50,5 +59,7 @@ std::string nomedoteste(const testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Semente, Corpus, testing::ValuesIn(arquivos()), nomedoteste);
+INSTANTIATE_TEST_SUITE_P(Caso, Transcrito, testing::ValuesIn(zunoteste::nomesdecasos()),
+                         nomedoteste);
 
 }  // namespace

@@ -1,11 +1,12 @@
 #!/bin/sh
 # The command line of the real program: each case runs zuno with its arguments and compares the
 # exit status, stdout and stderr byte for byte.
-# Usage: opcoes.sh ZUNO VERSION TRANSCRIPTS_DIR
+# Usage: opcoes.sh ZUNO VERSION TRANSCRIPTS_DIR MOMENT (the transcripts' --clock)
 set -u
 zuno=$1
 versao=$2
 casos=$3
+momento=$4
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 falhas=0
@@ -37,7 +38,7 @@ caso() {
     difere stderr "$erro" "$tmp/erro"
 }
 
-relogio='--clock=1999-03-05 09:07'
+relogio="--clock=$momento"
 listagem=$casos/view-verd-layout   # a session whose listings show the fixed stamp 5/3/1999 09:07
 eco=$casos/echo-session
 printf 'zuno %s\nZUNO 99 Kernel 1.6.1\n' "$versao" >"$tmp/versao"

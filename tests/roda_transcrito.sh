@@ -1,10 +1,13 @@
 #!/bin/sh
-# Runs one transcript case through the real program, its stdout to a pipe, with the case's fixed
-# moment as its clock (and --echo when the case asks for it), and compares the bytes.
-# Usage: roda_transcrito.sh ZUNO CASE_DIR
+# Runs one transcript case through the real program, its stdout to a pipe, with the cases' fixed
+# moment as its clock (and --echo when the case asks for it), and compares the bytes. The case's
+# env is the program's whole environment beside PATH: without LC_ALL, LC_CTYPE or LANG it runs
+# in the C locale.
+# Usage: roda_transcrito.sh ZUNO CASE_DIR MOMENT
 set -eu
 zuno=$1
 caso=$2
+momento=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -14,7 +17,7 @@ eco=""
 [ -f "$caso/echo" ] && eco=--echo
 
 # shellcheck disable=SC2086
-{ env -i PATH="$PATH" LC_ALL=C $ambiente "$zuno" --clock='1999-03-05 09:07' $eco <"$caso/in"
+{ env -i PATH="$PATH" $ambiente "$zuno" --clock="$momento" $eco <"$caso/in"
   echo $? >"$tmp/rc"; } | cat >"$tmp/saida"
 
 status=$(cat "$tmp/rc")

@@ -1,78 +1,23 @@
 // Every folder of tests/transcripts run in-process: the real command loop on the case's input,
-// with the rendering and the echo the case asks for and the clock fixed, the volume checked
-// after every command, and the output compared byte for byte.
+// with the rendering and the echo the case asks for (tests/caso.h) and the clock fixed, the
+// volume checked after every command, and the output compared byte for byte.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "platform/console.h"
 #include "platform/leitor.h"
 #include "platform/relogio.h"
 #include "shell/shell.h"
+#include "tests/caso.h"
 #include "volume/verifica.h"
 
 namespace {
-
-const std::string PASTA = ZUNO_TRANSCRITOS;
-
-bool existe(const std::string& caminho) {
-    struct stat st;
-    return ::stat(caminho.c_str(), &st) == 0;
-}
-
-std::string learquivo(const std::string& caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> casos() {
-    std::vector<std::string> nomes;
-    if (DIR* d = ::opendir(PASTA.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            std::string nome = e->d_name;
-            if (nome[0] != '.' && existe(PASTA + "/" + nome + "/in")) nomes.push_back(nome);
-        }
-        ::closedir(d);
-    }
-    std::sort(nomes.begin(), nomes.end());
-    return nomes;
-}
-
-// The case's env file as the program would see it: the character set of its locale and NO_COLOR.
-// The locale itself is never set in this process: the console's mode carries the choice, and the
-// counting of characters (platform/texto.h) brings a UTF-8 locale of its own for each call, so
-// no case leaves locale state behind for the next.
-void leambiente(const std::string& caso, std::string& codeset, std::string& no_color,
-                std::string& term) {
-    codeset = "ANSI_X3.4-1968";
-    term = "xterm";
-    std::istringstream linhas(learquivo(PASTA + "/" + caso + "/env"));
-    for (std::string linha; std::getline(linhas, linha);) {
-        std::string nome = linha.substr(0, linha.find('='));
-        std::string valor = linha.find('=') == std::string::npos ? "" : linha.substr(linha.find('=') + 1);
-        if (nome == "NO_COLOR") no_color = valor;
-        if (nome == "TERM") term = valor;
-        if (nome == "LC_ALL" || nome == "LC_CTYPE" || nome == "LANG") {
-            std::string v = valor;
-            std::transform(v.begin(), v.end(), v.begin(), ::tolower);
-            codeset = (v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos)
-                          ? "UTF-8"
-                          : "ANSI_X3.4-1968";
-        }
-    }
-}
 
 std::string diferenca(const std::string& esperado, const std::string& obtido) {
     char modelo[] = "/tmp/zuno-transcrito-XXXXXX";
@@ -96,19 +41,15 @@ std::string diferenca(const std::string& esperado, const std::string& obtido) {
 class Transcrito : public testing::TestWithParam<std::string> {};
 
 TEST_P(Transcrito, ImprimeExatamente) {
-    const std::string caso = GetParam();
-    const std::string base = PASTA + "/" + caso + "/";
-    std::string codeset, no_color, term;
-    leambiente(caso, codeset, no_color, term);
-    bool terminal = existe(base + "terminal");
-
-    zuno::fixarelogio(zuno::date{1999, 5, 3}, zuno::time{7, 9, 0, 0});
+    const zunoteste::caso c = zunoteste::lecaso(GetParam());
+    zuno::date d{};
+    zuno::time t{};
+    ASSERT_TRUE(zuno::lemomento(ZUNO_MOMENTO, d, t));
+    zuno::fixarelogio(d, t);
     std::string obtido;
-    zuno::abretela(zuno::escolhemodo(terminal, no_color.empty() ? nullptr : no_color.c_str(),
-                                     codeset.c_str(), term.c_str()),
-                   &obtido);
-    zuno::leitor entrada(learquivo(base + "in"));
-    entrada.ecoa(existe(base + "echo"));
+    zuno::abretela(c.modo, &obtido);
+    zuno::leitor entrada(c.entrada);
+    entrada.ecoa(c.eco);
     int linha = 0;
     std::string quebra;
     zuno::rodashell(entrada, false, [&] {
@@ -121,8 +62,7 @@ TEST_P(Transcrito, ImprimeExatamente) {
     zuno::soltarelogio();
 
     EXPECT_EQ(quebra, "") << "the volume broke an invariant";
-    std::string esperado = learquivo(base + "out");
-    if (obtido != esperado) ADD_FAILURE() << "case " << caso << ":\n" << diferenca(esperado, obtido);
+    if (obtido != c.saida) ADD_FAILURE() << "case " << c.nome << ":\n" << diferenca(c.saida, obtido);
 }
 
 std::string nomedoteste(const testing::TestParamInfo<std::string>& info) {
@@ -132,7 +72,7 @@ std::string nomedoteste(const testing::TestParamInfo<std::string>& info) {
     return nome;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Transcrito, testing::ValuesIn(casos()), nomedoteste);
+INSTANTIATE_TEST_SUITE_P(Casos, Transcrito, testing::ValuesIn(zunoteste::nomesdecasos()), nomedoteste);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Transcrito);
 
 }  // namespace

@@ -3,7 +3,9 @@
 the screen is read through a terminal emulator (pyte), as a person would see it.
 
 Every step waits for the screen to reach a state (with a deadline for failure), never for a
-fixed time. Usage: tela_test.py ZUNO [unittest options]
+fixed time. With --simples, ZUNO is a build without the line editor, and only the tests marked
+@simples run: what the plain reader does on a terminal as the editor does.
+Usage: tela_test.py [--simples] ZUNO [unittest options]
 """
 import fcntl
 import os
@@ -23,7 +25,8 @@ ZUNO = None
 COLUNAS, LINHAS = 80, 25
 PRAZO = 10.0  # seconds a screen state may take before the test fails
 
-UP, CTRL_C, CTRL_D, TAB, ENTER = "\x1b[A", "\x03", "\x04", "\t", "\r"
+UP, TAB, ENTER, BACKSPACE = "\x1b[A", "\t", "\r", "\x7f"
+CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_R, CTRL_U = "\x01", "\x03", "\x04", "\x05", "\x12", "\x15"
 
 
 class Tela:
@@ -138,6 +141,12 @@ class Tela:
         os.rmdir(self.casa)
 
 
+def simples(teste):
+    """Marks a test that holds for the plain reader too."""
+    teste.simples = True
+    return teste
+
+
 class TelaTeste(unittest.TestCase):
     def abre(self, ambiente=None, pasta=None):
         t = Tela(ambiente, pasta)
@@ -235,12 +244,20 @@ class Teclas(TelaTeste):
         t.digita(ENTER)
         t.prompt()
         self.assertEqual(t.linhas()[t.tela.cursor.y - 1], "ZUNO 99 Kernel 1.6.1")
-        t.digita("\x12cri")  # Ctrl-R: search back
+        t.digita(CTRL_R, "cri")  # search back
         t.espera(lambda: t.linha(t.tela.cursor.y) == "(reverse-i-search)`cri': criad docs",
                  "the line found")
         t.digita(ENTER)
         t.prompt()
         self.assertEqual(t.linhas()[t.tela.cursor.y - 1], "Diretorio ja existe")
+
+    def test_history_skips_a_line_like_the_one_before_and_an_empty_one(self):
+        t = self.abre()
+        for linha in ("ver", "mapa", "ver", "ver", ""):
+            t.comando(linha)
+        for esperada in ("#ver", "#mapa", "#ver"):
+            t.digita(UP)
+            t.espera(lambda: t.linha(t.tela.cursor.y) == esperada, "the line " + esperada)
 
     def test_history_holds_command_lines_only(self):
         t = self.abre()
@@ -266,22 +283,22 @@ class Teclas(TelaTeste):
 
         t.digita("vers", TAB, "docs\\")
         linha_atual_e("#verset docs\\")          # a space after a word that needs a path
-        t.digita("\x15verd docs\\ca", TAB, "|")
+        t.digita(CTRL_U, "verd docs\\ca", TAB, "|")
         linha_atual_e("#verd docs\\cartas|")      # nothing appended after a directory
-        t.digita("\x15deletaa docs\\cartas\\v", TAB, "|")
+        t.digita(CTRL_U, "deletaa docs\\cartas\\v", TAB, "|")
         linha_atual_e("#deletaa docs\\cartas\\velho.txt|")
-        t.digita("\x15deletaa host", TAB, "|")
+        t.digita(CTRL_U, "deletaa host", TAB, "|")
         linha_atual_e("#deletaa host|")           # never the host's files
-        t.digita("\x15verd d", TAB, TAB)  # ambiguous: the second Tab lists the choices
+        t.digita(CTRL_U, "verd d", TAB, TAB)  # ambiguous: the second Tab lists the choices
         t.espera(lambda: "dados\\  docs\\" in t.linhas(), "the list of choices")
-        t.digita("\x15" + ENTER)
+        t.digita(CTRL_U + ENTER)
         t.prompt()
         t.comando("criaa docs", "Digite o tamanho do arquivo: ")
         t.comando("5")
         # A directory and a file of one name: Tab goes as far as "docs", then both are listed.
         t.digita("deletaa do", TAB, TAB, TAB)
         t.espera(lambda: re.search(r"^docs +docs\\$", "\n".join(t.linhas()), re.M), "both docs")
-        t.digita("\x15" + ENTER)
+        t.digita(CTRL_U + ENTER)
         t.prompt()
 
     def test_completion_under_the_users_own_settings(self):
@@ -294,14 +311,14 @@ class Teclas(TelaTeste):
         t = self.abre({"INPUTRC": inputrc})
         t.digita("ve", TAB, TAB, TAB)
         t.espera(lambda: re.search(r"ver +verd +verset", "\n".join(t.linhas())), "the choices")
-        t.digita("\x15" + ENTER)
+        t.digita(CTRL_U + ENTER)
         t.prompt()
 
     def test_size_question_through_the_editor_leaves_the_rest_for_the_loop(self):
         t = self.abre()
         t.digita("criaa a" + ENTER)
         t.espera(lambda: t.linha(t.tela.cursor.y) == "Digite o tamanho do arquivo:", "the question")
-        t.digita("10x", "\x7f", "0 abc")  # edited: a Backspace
+        t.digita("10x", BACKSPACE, "0 abc")  # edited
         t.espera(lambda: t.linha(t.tela.cursor.y) == "Digite o tamanho do arquivo: 100 abc",
                  "the answer typed after the question")
         t.digita(ENTER)
@@ -315,13 +332,13 @@ class Teclas(TelaTeste):
     def test_the_editor_draws_the_question_and_completes_nothing_in_it(self):
         t = self.abre()
         t.comando("criaa a", "Digite o tamanho do arquivo: ")
-        t.digita("100", "\x01", "5")  # Ctrl-A: the start of the answer, after the question
+        t.digita("100", CTRL_A, "5")  # the start of the answer, after the question
         pergunta = "Digite o tamanho do arquivo: "
         t.espera(lambda: t.linha(t.tela.cursor.y) == pergunta + "5100"
                  and t.tela.cursor.x == len(pergunta) + 1, "5 before 100")
-        t.digita("\x05\x15ve", TAB, "|")
+        t.digita(CTRL_E, CTRL_U, "ve", TAB, "|")
         t.espera(lambda: t.linha(t.tela.cursor.y) == pergunta + "ve|", "no completion")
-        t.digita("\x15" + CTRL_D)  # Ctrl-D gives the question up, as Ctrl-C does
+        t.digita(CTRL_U + CTRL_D)  # Ctrl-D gives the question up, as Ctrl-C does
         t.prompt()
         t.comando("verd")
         self.assertEqual(t.linha(t.tela.cursor.y - 1), " Arquivo nao encontrado")
@@ -331,10 +348,11 @@ class Teclas(TelaTeste):
         y = t.tela.cursor.y
         t.digita("a" * 85)
         t.espera(lambda: t.linha(y + 1) == "a" * 6, "the line wrapped after 79")
-        t.digita("\x01X")
+        t.digita(CTRL_A, "X")
         t.espera(lambda: t.linha(y) == "#X" + "a" * 78 and t.linha(y + 1) == "a" * 7, "X first")
         self.assertEqual((t.tela.cursor.y, t.tela.cursor.x), (y, 2))
 
+    @simples
     def test_ctrl_c_abandons_the_line_and_the_size_question(self):
         t = self.abre()
         t.digita("criad docs")
@@ -355,6 +373,7 @@ class Teclas(TelaTeste):
         t.comando("shutdown", "")
         self.assertEqual(t.termina(), 0)
 
+    @simples
     def test_ctrl_d_ends_like_shutdown(self):
         t = self.abre()
         t.comando("criad x")
@@ -388,11 +407,22 @@ class Ambiente(TelaTeste):
                 t.comando("mapa")
                 t.digita("ver", TAB, TAB)
                 t.espera(lambda: "verset" in "\n".join(t.linhas()), "the choices")
-                t.digita("\x15shutdown" + ENTER)
+                t.digita(CTRL_U + "shutdown" + ENTER)
                 self.assertEqual(t.termina(), 0)
                 self.assertNotIn(b"\x1b", t.bruto)
 
 
+class SoSimples(unittest.TestLoader):
+    """Loads the tests marked @simples alone."""
+
+    def getTestCaseNames(self, classe):
+        return [nome for nome in super().getTestCaseNames(classe)
+                if getattr(getattr(classe, nome), "simples", False)]
+
+
 if __name__ == "__main__":
+    so_simples = sys.argv[1] == "--simples"
+    if so_simples:
+        sys.argv.pop(1)
     ZUNO = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    unittest.main(testLoader=SoSimples() if so_simples else unittest.defaultTestLoader)

@@ -198,7 +198,8 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
     interrompido = 0;
     lendocomando = comando;
     chegou = acabou = false;
-    rl_callback_handler_install(marcaescapes(prompt).c_str(), aolinha);
+    const std::string marcado = marcaescapes(prompt);  // alive until the line is read
+    rl_callback_handler_install(marcado.c_str(), aolinha);
     while (!chegou) {
         struct pollfd pfd {};
         pfd.fd = fileno(rl_instream);

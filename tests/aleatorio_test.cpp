@@ -3,6 +3,7 @@
 // keep every invariant after every command, and the loop must end cleanly.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/leitor.h"
 #include "shell/shell.h"
 #include "volume/verifica.h"
+#include "volume/volume.h"
 
 namespace {
 
@@ -28,6 +30,9 @@ std::string sessao(std::mt19937& acaso, bool utf8) {
         "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
         ".\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
         "ocupa\xC3\xA7\xC3\xA3oo", "a.\xC3\xA7\xC3\xA3oo"};
+    static_assert(std::size(nomesbytes) == std::size(nomesutf8), "the same names, two ways");
+    const std::size_t NOMES = std::size(nomesbytes);
+    const std::size_t CURTOS = 11;  // the names that fit come first: ten and the empty one
     const char* const* nomes = utf8 ? nomesutf8 : nomesbytes;
     static const char* const tamanhos[] = {"1", "512", "513", "600", "20000", "131072", "0",
                                            "-5", "abc", "0x200", "010", "99999999999", ""};
@@ -39,19 +44,23 @@ std::string sessao(std::mt19937& acaso, bool utf8) {
             texto += '\n';
             continue;
         }
-        std::string l = comandos[acaso() % 12];
+        std::string l = comandos[acaso() % std::size(comandos)];
         if (acaso() % 8 != 0) {
             l += ' ';
-            // Mostly shallow paths over few names, so that they lead somewhere; a few very deep.
-            int profundidade = acaso() % 20 == 0 ? static_cast<int>(acaso() % 12)
+            // Mostly shallow paths over few names, so that they lead somewhere; a few very deep,
+            // up to one component past the limit.
+            int profundidade = acaso() % 20 == 0 ? static_cast<int>(acaso() % (zuno::MAX_COMP + 2))
                                                   : static_cast<int>(acaso() % 3);
             for (int i = 0; i <= profundidade; ++i) {
                 if (i) l += '\\';
-                l += nomes[acaso() % 30 == 0 ? 11 + acaso() % 3 : acaso() % (i == 0 ? 11 : 3)];
+                // Now and then one too long; below the first component, few names.
+                l += nomes[acaso() % 30 == 0 ? CURTOS + acaso() % (NOMES - CURTOS)
+                                             : acaso() % (i == 0 ? CURTOS : 3)];
             }
         }
         texto += l + '\n';
-        if (l.compare(0, 5, "criaa") == 0) texto += std::string(tamanhos[acaso() % 13]) + "\n";
+        if (l.compare(0, 5, "criaa") == 0)
+            texto += std::string(tamanhos[acaso() % std::size(tamanhos)]) + "\n";
     }
     return texto;
 }

@@ -151,10 +151,11 @@ bool corta(forma& f) {
 
 // The renderings of the formats met so far, keyed by their address. That is sound only because
 // every format is a string literal, which stays put and unchanged for the whole run: a buffer
-// used again would find the rendering of what it held before. The compiler holds callers to it:
-// printf and cprintf carry the format attribute, and whatever links this library is built with
-// -Werror=format-nonliteral (CMakeLists.txt). [0] standard output, [1] the console (whose line
-// ends differ off a terminal). Emptied by abretela, as the mode may change.
+// used again would find the rendering of what it held before. The compiler holds the program to
+// it: printf and cprintf carry the format attribute, and the library is built with
+// -Werror=format-nonliteral and -Werror=format-security (CMakeLists.txt). [0] standard output,
+// [1] the console (whose line ends differ off a terminal). Emptied by abretela, as the mode may
+// change.
 std::unordered_map<const char*, forma> formas[2];
 
 // crepete's texts, each rendered once and then kept over and over, as many times as it has been

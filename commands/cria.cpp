@@ -11,7 +11,7 @@ namespace zuno {
 namespace {
 
 // The last check and then the change: the granules that hold `bytes`, then the new entry
-// named by component z, stamped with the clock (the date first), at the head of the list
+// named by component z, stamped with one reading of the clock, at the head of the list
 // `cabeca` of count `cont`. Returns it, or null after "Espaco insuficiente em disco" with
 // nothing changed.
 dados* criaentrada(apoio*& cabeca, int16_t& cont, int32_t bytes) {
@@ -23,8 +23,7 @@ dados* criaentrada(apoio*& cabeca, int16_t& cont, int32_t bytes) {
     aux = new dados{};
     copianome(aux->nome, sizeof aux->nome, par_nome[z].c_str());
     copianome(aux->ext, sizeof aux->ext, par_ext[z].c_str());
-    getdate(&aux->d);
-    gettime(&aux->t);
+    getmomento(&aux->d, &aux->t);
     aux->granulo = static_cast<int16_t>(retorno);
     apoioaux = new apoio{cabeca, aux};
     cabeca = apoioaux;

@@ -12,40 +12,44 @@ bool fixo = false;
 date datafixa{};
 time horafixa{};
 
-struct tm agora(long* nanos) {
+struct timespec relogiodosistema() {
     struct timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    struct tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    *nanos = ts.tv_nsec;
-    return local;
+    return ts;
 }
+
+fonterelogio fonte = relogiodosistema;
 
 }  // namespace
 
-void getdate(date* d) {
+void usafonte(fonterelogio f) { fonte = f ? f : relogiodosistema; }
+
+void getmomento(date* d, time* t) {
     if (fixo) {
         *d = datafixa;
-        return;
-    }
-    long nanos;
-    struct tm local = agora(&nanos);
-    d->da_year = static_cast<int16_t>(local.tm_year + 1900);
-    d->da_day = static_cast<int8_t>(local.tm_mday);
-    d->da_mon = static_cast<int8_t>(local.tm_mon + 1);
-}
-
-void gettime(time* t) {
-    if (fixo) {
         *t = horafixa;
         return;
     }
-    long nanos;
-    struct tm local = agora(&nanos);
+    struct timespec ts = fonte();
+    struct tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    d->da_year = static_cast<int16_t>(local.tm_year + 1900);
+    d->da_day = static_cast<int8_t>(local.tm_mday);
+    d->da_mon = static_cast<int8_t>(local.tm_mon + 1);
     t->ti_min = static_cast<uint8_t>(local.tm_min);
     t->ti_hour = static_cast<uint8_t>(local.tm_hour);
-    t->ti_hund = static_cast<uint8_t>(nanos / 10000000);
+    t->ti_hund = static_cast<uint8_t>(ts.tv_nsec / 10000000);
     t->ti_sec = static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+}
+
+void getdate(date* d) {
+    time t;
+    getmomento(d, &t);
+}
+
+void gettime(time* t) {
+    date d;
+    getmomento(&d, t);
 }
 
 void fixarelogio(const date& d, const time& t) {
@@ -88,10 +92,12 @@ bool lemomento(const char* texto, date& d, time& t) {
         const char* resto = strptime(texto, "%Y-%m-%d %H:%M", &m);
         if (resto && *resto == ':') resto = strptime(resto, ":%S", &m);
         if (!resto || *resto != '\0') return false;
-        // strptime checks each field on its own; timegm carries a 30 February or a 60th second
-        // over into the next month or minute, so a moment it changes does not exist.
+        // strptime checks each field on its own; mktime carries a 30 February or a 60th second
+        // over into the next month or minute, and a local time inside a gap of the zone (the
+        // spring change) past it, so a moment it changes does not exist.
         struct tm conferido = m;
-        timegm(&conferido);
+        conferido.tm_isdst = -1;
+        mktime(&conferido);
         if (conferido.tm_year != m.tm_year || conferido.tm_mon != m.tm_mon ||
             conferido.tm_mday != m.tm_mday || conferido.tm_hour != m.tm_hour ||
             conferido.tm_min != m.tm_min || conferido.tm_sec != m.tm_sec)

@@ -82,6 +82,15 @@ TEST_F(Relogio, ReadsALocalMomentAsWritten) {
     }
 }
 
+TEST_F(Relogio, RefusesALocalTimeThatTheZoneSkips) {
+    zona("CET-1CEST,M3.5.0,M10.5.0/3");  // Central Europe, as Europe/Berlin has it
+    EXPECT_EQ(momento("2023-03-26 02:30"), "refused");  // the clock goes from 02:00 to 03:00
+    EXPECT_EQ(momento("2023-03-26 02:00"), "refused");
+    EXPECT_EQ(momento("2023-03-26 01:59:59"), "26/3/2023 1:59:59");
+    EXPECT_EQ(momento("2023-03-26 03:00"), "26/3/2023 3:0:0");
+    EXPECT_EQ(momento("2023-10-29 02:30"), "29/10/2023 2:30:0");  // twice that night, but real
+}
+
 TEST_F(Relogio, ReadsSecondsSinceTheEpochInLocalTime) {
     zona("UTC");
     EXPECT_EQ(momento("@0"), "1/1/1970 0:0:0");

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/relogio.h"
 
 namespace zuno {
 namespace {
@@ -42,6 +45,26 @@ TEST(Shell, EndOfInputEndsLikeShutdown) {
         SCOPED_TRACE(c.entrada);
         EXPECT_EQ(depoisdoinicio(c.entrada, c.terminal), c.saida);
     }
+}
+
+// The system clock through a source that moves on one second at every reading, from 23:59:59
+// of 22 December 2026 (UTC) to midnight.
+int leituras = 0;
+struct timespec virameianoite() { return {1797983999 + leituras++, 0}; }
+
+TEST(Shell, AnEntryIsStampedWithOneReadingOfTheClock) {
+    const char* tz = std::getenv("TZ");
+    std::string antigo = tz ? tz : "";
+    setenv("TZ", "UTC", 1);
+    tzset();
+    soltarelogio();
+    usafonte(virameianoite);
+    std::string saida = depoisdoinicio("criad docs\nverd\n", false);
+    usafonte(nullptr);
+    if (tz) setenv("TZ", antigo.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+    EXPECT_NE(saida.find("docs           <DIR>     22/12/2026  23:59"), std::string::npos) << saida;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <poll.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -104,7 +105,8 @@ struct conversao {
 
 // A format rendered for this stream, kept for the rest of the run. One whose conversions are
 // all of the kinds above is cut at them once and then written piece by piece, without being
-// parsed again; any other goes whole through vsnprintf.
+// parsed again; any other goes whole through vsnprintf, its arguments unseen (so mostravel
+// cannot reach them: every format of the program that takes typed text is of the cut kinds).
 struct forma {
     std::string texto;                // as traduz gives it
     bool cortada = false;             // textos and conversoes below hold all of texto
@@ -202,7 +204,9 @@ void escrevecortada(const forma& f, va_list ap) {
             c.largura = static_cast<std::size_t>(largura < 0 ? -largura : largura);
         }
         if (c.tipo == 's') {
-            poecampo(va_arg(ap, const char*), c);
+            const char* digitado = va_arg(ap, const char*);
+            if (modo.terminal) poecampo(mostravel(digitado), c);
+            else poecampo(digitado, c);
         } else {
             long v = c.longo ? va_arg(ap, long) : va_arg(ap, int);
             char digitos[24];  // a 64-bit long and its sign
@@ -282,6 +286,10 @@ void descarrega() {
         while (falta > 0) {
             ssize_t n = ::write(1, p, falta);
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                esperapronto(1, POLLOUT);  // a non-blocking stdout, inherited: wait, not fail
+                continue;
+            }
             if (n < 0) falhaes("write error", errno);
             if (n == 0) falhaes("write error", ENOSPC);  // no progress and no reason: a full device
             p += n;
@@ -349,11 +357,41 @@ int printf(const char* formato, ...) {
     return 0;
 }
 
-void ecoalinha(const std::string& digitado) {
+void ecoatexto(std::string_view digitado) {
     poesgr(39);
-    pendente += digitado;
-    pendente += '\n';
-    transborda();
+    if (modo.terminal) pendente += mostravel(digitado);
+    else pendente.append(digitado.data(), digitado.size());
+    // Echo is for input that is no terminal, so no line editor needs the line kept: a long
+    // line goes out in pieces and memory stays flat.
+    if (pendente.size() > LIMITE) descarrega();
+}
+
+std::string mostravel(std::string_view digitado) {
+    if (!modo.terminal) return std::string(digitado);
+    std::string r;
+    r.reserve(digitado.size());
+    for (std::size_t i = 0; i < digitado.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(digitado[i]);
+        if (c < 0x20 || c == 0x7F) {
+            r += '?';
+        } else if (modo.utf8 && c == 0xC2 && i + 1 < digitado.size() &&
+                   static_cast<unsigned char>(digitado[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(digitado[i + 1]) <= 0x9F) {
+            r += '?';  // U+0080 to U+009F, the C1 controls, one character of two bytes
+            ++i;
+        } else {
+            r += static_cast<char>(c);
+        }
+    }
+    return r;
+}
+
+void esperapronto(int fd, short evento) {
+    struct pollfd p {};
+    p.fd = fd;
+    p.events = evento;
+    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
 }
 
 }  // namespace zuno

@@ -14,10 +14,13 @@
 //             otherwise as their single CP437 bytes, except on a terminal, where they are drawn
 //             in ASCII ("|--docs", "`--docs", "." and "#" cells): such bytes are not valid in the
 //             UTF-8 terminal that a user almost surely has, while a pipe keeps the original bytes.
-// Only format strings are translated. Arguments (names the user typed) go out byte for byte.
+// Only format strings are translated. Arguments (names the user typed) go out byte for byte,
+// except on a terminal, where each control character of them is drawn as "?" (mostravel): a
+// name holding ESC must not clear or move the screen. Into a pipe or a file they stay as typed.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zuno {
 
@@ -81,8 +84,18 @@ void crepete(const char* texto, int vezes);
 // every byte the program writes goes through the one stream.
 int printf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
-// Standard-output text that someone typed, shown back: the bytes of `digitado` unchanged (NUL
-// bytes too), then "\n".
-void ecoalinha(const std::string& digitado);
+// Standard-output text that someone typed, shown back as mostravel renders it (NUL bytes too,
+// off a terminal). A long text may be flushed in pieces: nothing of it is kept back.
+void ecoatexto(std::string_view digitado);
+
+// Typed text as this stream shows it: on a terminal every control character as "?" (C0, DEL,
+// and in UTF-8 also U+0080 to U+009F), as ls shows names on a terminal; elsewhere unchanged.
+// Every "%s" argument of cprintf and printf goes through it; so does Tab's list of choices.
+//   terminal  "x\x1b[2Jx" -> "x?[2Jx"      pipe  "x\x1b[2Jx" -> "x\x1b[2Jx"
+std::string mostravel(std::string_view digitado);
+
+// Waits until file descriptor `fd` is ready for `evento` (POLLIN, POLLOUT), or a signal comes:
+// a non-blocking descriptor inherited from a parent is waited on, never taken as a fault.
+void esperapronto(int fd, short evento);
 
 }  // namespace zuno

@@ -203,5 +203,28 @@ TEST(Console, AnEarlyFlushKeepsTheLineBeingWritten) {
     EXPECT_EQ(saida + "Digite o tamanho do arquivo: ", linhas);
 }
 
+// Typed text reaches a terminal with its control characters as "?"; a pipe gets it as typed.
+TEST(Console, ControlCharactersOfTypedTextShowAsQuestionMarksOnATerminal) {
+    const std::string nome = "x\x1b[2J\t\x7f\xC2\x9B\xC3\xA7\x82";
+    auto mostra = [&](const modotela& m) {
+        std::string saida;
+        abretela(m, &saida);
+        printf("%s.", nome.c_str());
+        cprintf("%s\r\n", nome.c_str());
+        ecoatexto(nome);
+        fechatela();
+        return saida;
+    };
+    const std::string crua = nome + "." + nome + "\n" + nome;
+    EXPECT_EQ(mostra(escolhemodo(false, nullptr, "UTF-8", "xterm")), crua);
+    EXPECT_EQ(mostra(escolhemodo(false, nullptr, "ANSI_X3.4-1968", "xterm")), crua);
+    // In UTF-8 U+009B (C2 9B) is one control character; elsewhere its bytes are no control.
+    EXPECT_EQ(mostra(escolhemodo(true, "1", "UTF-8", "xterm")),
+              "x?[2J???\xC3\xA7\x82.x?[2J???\xC3\xA7\x82\r\nx?[2J???\xC3\xA7\x82");
+    EXPECT_EQ(mostra(escolhemodo(true, "1", "ANSI_X3.4-1968", "dumb")),
+              "x?[2J??\xC2\x9B\xC3\xA7\x82.x?[2J??\xC2\x9B\xC3\xA7\x82\r\n"
+              "x?[2J??\xC2\x9B\xC3\xA7\x82");
+}
+
 }  // namespace
 }  // namespace zuno

@@ -1,6 +1,7 @@
 #include "platform/leitor.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,13 +26,25 @@ int abreentrada(const char* caminho) {
     return fd;
 }
 
+bool entradaehsaida(int fd) {
+    struct stat entrada, saida;
+    if (::fstat(fd, &entrada) != 0 || ::fstat(1, &saida) != 0) return false;
+    return S_ISREG(saida.st_mode) && entrada.st_dev == saida.st_dev &&
+           entrada.st_ino == saida.st_ino;
+}
+
 leitor::leitor(int fd_) : fd(fd_), esgotado(false) {}
 
 leitor::leitor(std::string texto) : bruto(std::move(texto)), fd(-1), esgotado(true) {}
 
-void leitor::usateclado(completador completa) {
+void leitor::usateclado(completador completa, const historico& h) {
     interativo = true;
-    viaeditor = abreteclado(completa);
+    viaeditor = abreteclado(completa, h);
+}
+
+void leitor::usainterrupcao() {
+    interativo = true;
+    abreinterrupcao();
 }
 
 // Ctrl-C: the line typed so far is dropped (the terminal or the editor has dropped it already)
@@ -55,6 +68,7 @@ bool leitor::garante(std::size_t n) {
         if (esgotado || interrompida) return false;
         bruto.erase(0, pos);
         ecoado = ecoado > pos ? ecoado - pos : 0;
+        if (corte != std::string::npos) corte -= pos;
         pos = 0;
         if (viaeditor) {
             std::string prompt = tomalinha();  // the "#" or the question just written
@@ -79,7 +93,15 @@ bool leitor::garante(std::size_t n) {
             if (interativo && tomainterrupcao()) return interrompe();
             continue;
         }
+        if (lidos < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            esperapronto(fd, POLLIN);  // a non-blocking stdin, inherited: wait for input
+            if (interativo && tomainterrupcao()) return interrompe();
+            continue;
+        }
         if (lidos < 0) falhaes("read error", errno);  // "zuno < /": EISDIR is no end of input
+        // Ctrl-D at the size question gives the question up, as in the line editor; at the
+        // prompt (or a terminal gone) it ends the input.
+        if (lidos == 0 && interativo && lendonumero) return interrompe();
         if (lidos == 0) {
             esgotado = true;
             return false;
@@ -99,18 +121,40 @@ void leitor::pulamarca() {
     pos += 3;
 }
 
-// Reads on to the line's end first: the line is shown whole, so it is held whole meanwhile.
+// Reads on to the line's end, echoing it as it comes, so that it is shown whole before anything
+// that a read of it leads to. Of a line longer than MAX_ECO bytes only its first MAX_ECO bytes
+// are kept for the reads; the rest is shown and dropped, and `corte` marks where it was.
 void leitor::mostralinha() {
-    std::size_t lf, visto = 0;
-    while ((lf = bruto.find('\n', pos + visto)) == std::string::npos) {
-        visto = bruto.size() - pos;
-        if (!garante(visto + 1)) break;
+    std::size_t mostrado = 0;  // bytes of the line, from pos, echoed so far
+    std::size_t lf;
+    for (;;) {
+        lf = bruto.find('\n', pos + mostrado);
+        std::size_t ate = lf == std::string::npos ? bruto.size() : lf;
+        // A CR right before the LF is part of the line end; a CR or a first byte of a C1
+        // character at the end of what has come may still turn out so: both wait.
+        if (ate > pos + mostrado && bruto[ate - 1] == '\r') --ate;
+        else if (lf == std::string::npos && ate > pos + mostrado && bruto[ate - 1] == '\xC2') --ate;
+        ecoatexto(std::string_view(bruto).substr(pos + mostrado, ate - pos - mostrado));
+        mostrado = ate - pos;
+        if (lf != std::string::npos) break;
+        if (mostrado > MAX_ECO) {
+            std::size_t manter = corte == std::string::npos ? pos + MAX_ECO : corte;
+            bruto.erase(manter, pos + mostrado - manter);
+            corte = manter;
+            mostrado = manter - pos;
+        }
+        if (!garante(bruto.size() - pos + 1)) break;
     }
-    std::size_t fimlinha = lf == std::string::npos ? bruto.size() : lf;
-    std::size_t ate = fimlinha;
-    if (lf != std::string::npos && ate > pos && bruto[ate - 1] == '\r') --ate;  // CR LF
-    ecoalinha(bruto.substr(pos, ate - pos));
-    ecoado = lf == std::string::npos ? fimlinha : lf + 1;
+    if (lf == std::string::npos) {  // the input ends without a LF: what waited is shown too
+        ecoatexto(std::string_view(bruto).substr(pos + mostrado));
+        lf = bruto.size();
+    } else if (corte != std::string::npos) {
+        std::size_t fimlinha = lf > corte && bruto[lf - 1] == '\r' ? lf - 1 : lf;
+        bruto.erase(corte, fimlinha - corte);
+        lf = corte + (lf - fimlinha);
+    }
+    ecoatexto("\n");
+    ecoado = lf == bruto.size() ? lf : lf + 1;
 }
 
 void leitor::chegaaofim() {
@@ -131,10 +175,23 @@ int leitor::pega() {
     int c = espia();
     if (c == -1) return -1;
     pos += (c == '\n' && bruto[pos] == '\r') ? 2 : 1;
+    if (corte != std::string::npos && pos > corte) corte = std::string::npos;
     return c;
 }
 
-int leitor::lecaractere() { return pega(); }
+// In UTF-8 a character is as texto.h counts one: its bytes are awaited only while they may still
+// complete it, and a line end never belongs to it.
+int leitor::lecaractere() {
+    int c = espia();
+    if (c < 0x80 || !saidautf8()) return pega();
+    std::size_t n = 1;
+    while (n < MAX_BYTES_CARACTERE && garante(n + 1) &&
+           (static_cast<unsigned char>(bruto[pos + n]) & 0xC0) == 0x80)
+        ++n;
+    pos += bytesdocaractere(std::string_view(bruto).substr(pos, n));
+    if (corte != std::string::npos && pos > corte) corte = std::string::npos;
+    return c;
+}
 
 leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
     linha.clear();
@@ -154,9 +211,10 @@ leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
     std::size_t lf = bruto.find('\n', pos);
     if (lf != std::string::npos) {
         // The whole line is here: taken in one piece. Only a CR right before the LF is part of
-        // the line end; any other CR stays.
+        // the line end; any other CR stays. A line the echo cut was longer than any limit.
         std::size_t ate = lf > pos && bruto[lf - 1] == '\r' ? lf - 1 : lf;
-        longa = ate - pos > teto;
+        longa = ate - pos > teto || (corte != std::string::npos && corte <= lf);
+        if (corte != std::string::npos && corte <= lf) corte = std::string::npos;
         if (!longa) linha.assign(bruto, pos, ate - pos);
         pos = lf + 1;
     } else {
@@ -195,6 +253,13 @@ int valordigito(int c, int base) {
 }  // namespace
 
 leitor::resultado leitor::lenumero(int32_t& valor) {
+    lendonumero = true;
+    resultado r = lenumero0(valor);
+    lendonumero = false;
+    return r;
+}
+
+leitor::resultado leitor::lenumero0(int32_t& valor) {
     int c;
     while (ehespaco(c = espia())) pega();
     if (c == -1) {

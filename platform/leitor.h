@@ -15,6 +15,10 @@
 //     screen: the size question answered "100 abc" shows that line after the question, and the
 //     "#" that follows is followed at once by what "abc" printed;
 //   - a line refused as too long is shown as typed, before its message;
+//   - a line is shown as it arrives, in pieces, and only its first MAX_ECO bytes are kept for
+//     the reads: the rest of a longer line is shown and then dropped, and a command line that
+//     held it is too long. Memory stays flat whatever the input (a 1 GB line, /dev/zero); only
+//     a size answer longer than that reads differently than without the echo;
 //   - when a read for a line or a number meets the end of input, one "\n" is written, as zuno
 //     does on a terminal, so that the output ends on a fresh line.
 #pragma once
@@ -35,9 +39,13 @@ public:
     explicit leitor(std::string texto);
 
     // Makes the reader a person's keyboard: stdin is a terminal and so is stdout. Lines then
-    // come from the line editor, when the build has one, with `completa` answering Tab, and
-    // Ctrl-C abandons what is being typed (INTERROMPIDA below).
-    void usateclado(completador completa);
+    // come from the line editor, when the build has one, with `completa` answering Tab and
+    // the command lines kept in `h`; Ctrl-C abandons what is being typed (INTERROMPIDA below).
+    void usateclado(completador completa, const historico& h);
+
+    // Stdin is a terminal, stdout is not (zuno | tee log): the plain reader, and Ctrl-C
+    // abandons what is being typed, as with usateclado.
+    void usainterrupcao();
 
     enum resultado { LIDA, LONGA, FALHA, FIM, INTERROMPIDA };
 
@@ -58,10 +66,12 @@ public:
     //   LIDA   a number was read into `valor`;
     //   FALHA  no number here ("abc", or a sign with no digit after it): `valor` is unchanged;
     //   FIM    end of input before a number;
-    //   INTERROMPIDA  Ctrl-C, as for lelinha.
+    //   INTERROMPIDA  Ctrl-C, as for lelinha; on a person's keyboard also Ctrl-D, which gives
+    //          the question up rather than end the session.
     resultado lenumero(int32_t& valor);
 
-    // The next character, consumed, or -1 at end of input (getchar).
+    // The next character, consumed, or -1 at end of input (getchar). Its first byte is
+    // returned; in UTF-8 a whole character is consumed (texto.h): "ção" is three characters.
     int lecaractere();
 
     // True once a read has asked for input and found its end.
@@ -71,6 +81,10 @@ public:
     void ecoa(bool ligado) { eco = ligado; }
 
 private:
+    // The most bytes of a line held for the reads when it is echoed (mostralinha).
+    static const std::size_t MAX_ECO = std::size_t{1} << 16;
+
+    resultado lenumero0(int32_t& valor);
     void pulamarca();  // skips a byte-order mark at the very start of the input
     int espia();  // the next character without consuming it, or -1
     int pega();   // the next character, consumed, or -1
@@ -90,13 +104,19 @@ private:
     bool comandos = false;     // the line asked for is a command line (it joins the history)
     bool interrompida = false; // Ctrl-C met by the last read, not yet reported
     bool inicio = true;        // nothing has been read yet
+    bool lendonumero = false;  // lenumero is under way (Ctrl-D gives the question up)
     bool eco = false;
     std::size_t ecoado = 0;  // bytes of bruto before this one have been echoed
+    std::size_t corte = std::string::npos;  // bytes of the line were dropped before this one
 };
 
 // Opens the file at `caminho` to be read as the input: its file descriptor, or -1 with errno
 // set. A directory is refused with EISDIR (it opens, but cannot be read as a script).
 int abreentrada(const char* caminho);
+
+// Whether `fd`, the input, is the regular file that stdout writes to ("zuno s.txt >>s.txt"):
+// every message would be read back as a command, and the file would grow without end.
+bool entradaehsaida(int fd);
 
 // The reader of the running shell, for the commands that ask a question (set by the loop).
 extern leitor* teclado;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/console.h"
@@ -188,6 +189,66 @@ TEST(Leitor, EchoesEachLineOnceWhenFirstRead) {
     fechatela();
     EXPECT_EQ(saida, longa + "\n100 abc\n" + std::string("ab\0c\n", 5) + "\n");
     ::close(tubo[0]);
+}
+
+// Lines far longer than the reader keeps, through a pipe that a writer fills as they are read:
+// each is shown whole, and refused as too long, whatever the read that met it first.
+TEST(Leitor, EchoesAnyLongLineAndKeepsOnlyItsStart) {
+    const std::string comando(200000, 'x');
+    const std::string resposta = "  7" + std::string(100000, 'y');
+    const std::string texto = comando + "\r\n" + resposta + "\nver\n";
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    std::thread escritor([&] {
+        for (std::size_t feito = 0; feito < texto.size();) {
+            ssize_t n = ::write(tubo[1], texto.data() + feito, texto.size() - feito);
+            if (n <= 0) break;
+            feito += static_cast<std::size_t>(n);
+        }
+        ::close(tubo[1]);
+    });
+    std::string saida;
+    abretela(modotela{}, &saida);
+    leitor l(tubo[0]);
+    l.ecoa(true);
+    std::string linha;
+    int32_t valor = 0;
+    EXPECT_EQ(l.lelinha(linha, 59), leitor::LONGA);
+    EXPECT_EQ(l.lenumero(valor), leitor::LIDA);  // the size question meets the next line
+    EXPECT_EQ(valor, 7);
+    EXPECT_EQ(l.lecaractere(), 'y');
+    EXPECT_EQ(l.lelinha(linha, 59), leitor::LONGA);  // what the loop reads of it is long too
+    EXPECT_EQ(l.lelinha(linha, 59), leitor::LIDA);
+    EXPECT_EQ(linha, "ver");
+    fechatela();
+    escritor.join();
+    EXPECT_EQ(saida, comando + "\n" + resposta + "\nver\n");
+    ::close(tubo[0]);
+}
+
+// After a number, one character is dropped: in UTF-8 a whole one, as the limits count them.
+TEST(Leitor, DropsOneCharacterAsTheModeCountsIt) {
+    struct caso {
+        const char* codeset;
+        const char* entrada;
+        std::vector<int> lidos;
+    };
+    const caso casos[] = {
+        {"UTF-8", "\xC3\xA7\xC3\xA3o\n", {0xC3, 0xC3, 'o', '\n', -1}},  // "ção"
+        {"UTF-8", "\xE4\xB8\xAD!", {0xE4, '!', -1}},
+        {"UTF-8", "\xC3(\xA7", {0xC3, '(', 0xA7, -1}},  // bytes of no valid sequence
+        {"UTF-8", "\xC3\n", {0xC3, '\n', -1}},
+        {"ANSI_X3.4-1968", "\xC3\xA7o", {0xC3, 0xA7, 'o', -1}},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        abretela(escolhemodo(false, nullptr, c.codeset, "xterm"), nullptr);
+        leitor l(c.entrada);
+        std::vector<int> lidos;
+        for (int ch = 0; ch != -1;) lidos.push_back(ch = l.lecaractere());
+        EXPECT_EQ(lidos, c.lidos);
+    }
+    abretela(modotela{}, nullptr);
 }
 
 }  // namespace

@@ -88,6 +88,13 @@ std::size_t larguratexto(std::string_view s, bool utf8) {
     return colunas;
 }
 
+std::size_t bytesdocaractere(std::string_view s) {
+    if (static_cast<unsigned char>(s[0]) < 0x80) return 1;
+    sobutf8 regras;
+    std::size_t colunas;
+    return umcaractere(s.data(), s.size(), colunas);
+}
+
 std::size_t contacaracteres(std::string_view s) { return contacaracteres(s, saidautf8()); }
 
 std::size_t larguratexto(std::string_view s) { return larguratexto(s, saidautf8()); }

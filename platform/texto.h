@@ -28,6 +28,10 @@ std::size_t contacaracteres(std::string_view s, bool utf8);
 // Columns on screen: "中文" takes 4 in UTF-8, "e" with U+0301 after it takes 1.
 std::size_t larguratexto(std::string_view s, bool utf8);
 
+// The bytes of the first character of `s`, which is not empty, under the UTF-8 rules:
+// "ção" 2, "\xC3(" 1 (a byte not part of a valid sequence), "a" 1.
+std::size_t bytesdocaractere(std::string_view s);
+
 // The same under the rules of the console's current mode.
 std::size_t contacaracteres(std::string_view s);
 std::size_t larguratexto(std::string_view s);

@@ -5,7 +5,9 @@
 #include <csignal>
 
 #ifdef ZUNO_COM_READLINE
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/texto.h"
 
 #include <readline/history.h>
@@ -45,9 +48,26 @@ bool tomainterrupcao() {
     return houve;
 }
 
+void abreinterrupcao() { pegainterrupcao(); }
+
+historico escolhehistorico(const char* zuno_histfile, const char* xdg_state_home,
+                           const char* home) {
+    historico h;
+    if (zuno_histfile) {
+        h.arquivo = zuno_histfile;
+    } else if (xdg_state_home && xdg_state_home[0] == '/') {
+        h.arquivo = std::string(xdg_state_home) + "/zuno/history";
+        h.criapasta = true;
+    } else if (home && *home) {
+        h.arquivo = std::string(home) + "/.local/state/zuno/history";
+        h.criapasta = true;
+    }
+    return h;
+}
+
 #ifndef ZUNO_COM_READLINE
 
-bool abreteclado(completador) {
+bool abreteclado(completador, const historico&) {
     pegainterrupcao();
     return false;
 }
@@ -61,6 +81,13 @@ namespace {
 completador completafn = nullptr;
 std::vector<std::string> mostradas;  // the last completion's choices as the list shows them
 bool lendocomando = false;           // the line being read is a command line (Tab completes)
+
+historico hist;              // arquivo emptied once it has failed: one warning a session
+bool historicoaberto = false;
+
+volatile std::sig_atomic_t redimensionado = 0;  // SIGWINCH since the last redraw
+sigset_t comjanela;  // the signal mask while waiting for a key: SIGWINCH let through
+int erroleitura = 0;  // errno of a failed read of the terminal
 
 bool chegou = false;  // the editor has finished the line (or met the end)
 bool acabou = false;  // ... and it was the end of input
@@ -89,6 +116,10 @@ char** respondetab(const char* texto, int inicio, int fim) {
     (void)texto;
     rl_attempted_completion_over = 1;      // never the host's file names
     rl_completion_append_character = '\0';  // reset by readline before every completion
+    // menu-complete, when show-all-if-ambiguous lists at least completion-query-items choices,
+    // frees the array of choices and not the strings in it. The list is drawn by
+    // mostraescolhas, which never asks that question, so the setting counts nowhere else.
+    rl_completion_query_items = 0;
     mostradas.clear();
     if (!lendocomando) return nullptr;  // a size answer completes nothing
     const std::string linha(rl_line_buffer, static_cast<std::size_t>(fim));
@@ -129,6 +160,7 @@ void mostraescolhas(char**, int, int) {
     std::vector<char*> v{vazio};  // matches[0], the common part: some settings read it
     int maior = 0;
     for (std::string& m : mostradas) {
+        m = mostravel(m);  // a name holding ESC must not clear the screen
         v.push_back(&m[0]);
         maior = std::max(maior, static_cast<int>(larguratexto(m)));
     }
@@ -155,6 +187,69 @@ std::string marcaescapes(const std::string& prompt) {
     return r;
 }
 
+void aoredimensionar(int) { redimensionado = 1; }
+
+// Readline's own getc, with the reason of a failed read kept: readline takes it as the end of
+// input, but a terminal that fails (EIO) is a fault to report, not a Ctrl-D.
+int pegatecla(FILE* f) {
+    errno = 0;
+    int c = rl_getc(f);
+    if ((c == EOF || c == READERR) && errno != 0 && errno != EINTR && errno != EAGAIN)
+        erroleitura = errno;
+    return c;
+}
+
+// Commands of readline that would bring the host into the line: tilde-expand turns "~" into
+// the host's home folder. Unbound in every keymap, again before every key, since the user's
+// inputrc may bind them anywhere and re-read-init-file reads it again.
+void cortahospedeiro() {
+    for (Keymap k : {emacs_standard_keymap, vi_movement_keymap, vi_insertion_keymap}) {
+        rl_unbind_function_in_map(rl_tilde_expand, k);
+        rl_unbind_function_in_map(rl_vi_tilde_expand, k);
+    }
+}
+
+void avisahistorico(const char* oque, int erro) {
+    std::fprintf(stderr, "zuno: cannot %s history file '%s': %s\n", oque, hist.arquivo.c_str(),
+                 std::strerror(erro));
+    hist.arquivo.clear();
+}
+
+// Makes the missing folders of the default place, as private as the history they hold.
+void criapastas(const std::string& arquivo) {
+    for (std::size_t barra = arquivo.find('/', 1); barra != std::string::npos;
+         barra = arquivo.find('/', barra + 1))
+        ::mkdir(arquivo.substr(0, barra).c_str(), 0700);
+}
+
+// Read at the first line asked for, after the banner, so that a warning stays on screen.
+void abrehistorico() {
+    historicoaberto = true;
+    if (hist.arquivo.empty()) return;
+    if (hist.criapasta) criapastas(hist.arquivo);
+    struct stat st;
+    if (::stat(hist.arquivo.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return avisahistorico("read", EISDIR);  // readline would say only EINVAL
+    int erro = read_history(hist.arquivo.c_str());
+    if (erro == ENOENT) {
+        int fd = ::open(hist.arquivo.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd < 0) return avisahistorico("write", errno);
+        ::close(fd);
+    } else if (erro != 0) {
+        return avisahistorico("read", erro);
+    } else if ((erro = history_truncate_file(hist.arquivo.c_str(), MAX_HISTORICO)) != 0) {
+        return avisahistorico("write", erro);
+    }
+}
+
+// A new command line joins the file at once, and the file keeps only the newest lines.
+void guardahistorico() {
+    if (hist.arquivo.empty()) return;
+    int erro = append_history(1, hist.arquivo.c_str());
+    if (erro == 0) erro = history_truncate_file(hist.arquivo.c_str(), MAX_HISTORICO);
+    if (erro != 0) avisahistorico("write", erro);
+}
+
 leitura desiste() {
     rl_free_line_state();
     rl_callback_sigcleanup();
@@ -165,9 +260,24 @@ leitura desiste() {
 
 }  // namespace
 
-bool abreteclado(completador completa_) {
+bool abreteclado(completador completa_, const historico& h) {
     completafn = completa_;
+    hist = h;
     pegainterrupcao();
+    // A resized window is redrawn once, by rl_resize_terminal when the wait for a key is
+    // interrupted: readline's own handler would redraw it, and then the wait below again.
+    // SIGWINCH stays blocked but in ppoll, so that one coming meanwhile is not missed.
+    rl_catch_sigwinch = 0;
+    struct sigaction sa {};
+    sa.sa_handler = aoredimensionar;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, nullptr);
+    sigset_t janela;
+    sigemptyset(&janela);
+    sigaddset(&janela, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &janela, &comjanela);
+    sigdelset(&comjanela, SIGWINCH);
     rl_readline_name = "zuno";
     rl_instream = stdin;
     rl_outstream = stdout;
@@ -189,33 +299,46 @@ bool abreteclado(completador completa_) {
     // Readline's own signal handling (the "^C" echo, Ctrl-Z, a resized window) for the whole
     // line, also while we wait for a key; its Ctrl-C then reaches aointerromper.
     rl_persistent_signal_handlers = 1;
+    rl_getc_function = pegatecla;
     using_history();
-    stifle_history(1000);
+    stifle_history(MAX_HISTORICO);
     return true;
 }
 
 leitura editorlelinha(const std::string& prompt, bool comando, std::string& linha) {
+    if (!historicoaberto) abrehistorico();
     interrompido = 0;
     lendocomando = comando;
     chegou = acabou = false;
     const std::string marcado = marcaescapes(prompt);  // alive until the line is read
     rl_callback_handler_install(marcado.c_str(), aolinha);
     while (!chegou) {
+        if (redimensionado) {
+            redimensionado = 0;
+            rl_resize_terminal();  // the prompt and the line drawn once more, at the new width
+        }
         struct pollfd pfd {};
         pfd.fd = fileno(rl_instream);
         pfd.events = POLLIN;
-        if (poll(&pfd, 1, -1) < 0) {
+        if (ppoll(&pfd, 1, nullptr, &comjanela) < 0) {
             if (errno != EINTR) {
+                int erro = errno;
                 rl_callback_handler_remove();
-                return leitura::FIM;
+                falhaes("read error", erro);
             }
-            // Readline's own handling first: "^C", Ctrl-Z, a resized window.
+            if (redimensionado) continue;
+            // Readline's own handling first: "^C", Ctrl-Z.
             rl_check_signals();
             if (interrompido) return desiste();
             rl_forced_update_display();  // back from Ctrl-Z: the line is drawn again
             continue;
         }
+        cortahospedeiro();
         rl_callback_read_char();
+        if (erroleitura) {
+            rl_callback_handler_remove();
+            falhaes("read error", erroleitura);
+        }
         if (interrompido && !chegou) return desiste();
     }
     std::fflush(rl_outstream);
@@ -223,7 +346,10 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
     if (comando && !linhalida.empty()) {
         HIST_ENTRY* ultima = history_length > 0 ? history_get(history_base + history_length - 1)
                                                 : nullptr;
-        if (!ultima || linhalida != ultima->line) add_history(linhalida.c_str());
+        if (!ultima || linhalida != ultima->line) {
+            add_history(linhalida.c_str());
+            guardahistorico();
+        }
     }
     linha = linhalida;
     return leitura::LINHA;

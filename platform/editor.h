@@ -28,10 +28,33 @@ struct escolhas {
 // The choices for Tab, given the line up to the cursor.
 using completador = escolhas (*)(const std::string& linha);
 
+// Where the command lines typed through the line editor are kept across runs, one a line, the
+// newest last, at most MAX_HISTORICO of them.
+struct historico {
+    std::string arquivo;     // empty: none is kept
+    bool criapasta = false;  // its folder may be made (the default place)
+};
+
+const int MAX_HISTORICO = 1000;
+
+// The history file as the environment names it (each argument null when unset):
+//   ZUNO_HISTFILE set        that file; empty, none
+//   XDG_STATE_HOME absolute  $XDG_STATE_HOME/zuno/history (a relative one is ignored)
+//   HOME set                 $HOME/.local/state/zuno/history
+//   otherwise                none
+historico escolhehistorico(const char* zuno_histfile, const char* xdg_state_home,
+                           const char* home);
+
 // Makes stdin, a terminal, a person's keyboard for the rest of the run: from now on SIGINT
 // abandons the line being read (see editorlelinha and tomainterrupcao) and the program goes on.
-// Returns true when this build has the line editor; then `completa` answers Tab.
-bool abreteclado(completador completa);
+// Returns true when this build has the line editor; then `completa` answers Tab and the command
+// lines are kept in `h`: read at the first line asked for, appended as each is entered (a
+// killed session keeps them). A file that cannot be read or written costs one line on stderr,
+// once, and the session goes on without it.
+bool abreteclado(completador completa, const historico& h);
+
+// SIGINT abandons the line being read, as abreteclado makes it, without the line editor.
+void abreinterrupcao();
 
 enum class leitura { LINHA, INTERROMPIDA, FIM };
 
@@ -43,6 +66,7 @@ enum class leitura { LINHA, INTERROMPIDA, FIM };
 //   LINHA        `linha` is the line typed;
 //   INTERROMPIDA Ctrl-C: "^C" is on screen and the cursor is still on that line;
 //   FIM          Ctrl-D on an empty line, or the terminal is gone.
+// A read error of the terminal (EIO: a background job) ends the program through falhaes.
 leitura editorlelinha(const std::string& prompt, bool comando, std::string& linha);
 
 // Whether Ctrl-C has been pressed since the last call; clears it. For the plain reader, whose

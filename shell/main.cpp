@@ -23,10 +23,14 @@ int main(int argc, char* argv[]) {
     if (!o.ajuda && !o.versao && o.roteiro && std::strcmp(o.roteiro, "-") != 0) {
         fd = zuno::abreentrada(o.roteiro);
         if (fd < 0) {
-            std::fprintf(stderr, "%s: cannot open '%s': %s\n", argc > 0 ? argv[0] : "zuno",
-                         o.roteiro, std::strerror(errno));
+            std::fprintf(stderr, "zuno: cannot open '%s': %s\n", o.roteiro, std::strerror(errno));
             return 1;
         }
+    }
+    // As cat refuses it: every message would be read back as a command, without end.
+    if (!o.ajuda && !o.versao && zuno::entradaehsaida(fd)) {
+        std::fprintf(stderr, "zuno: %s: input file is output file\n", fd == 0 ? "-" : o.roteiro);
+        return 1;
     }
     zuno::abretela(zuno::escolhemodo(isatty(1), std::getenv("NO_COLOR"), nl_langinfo(CODESET),
                                      std::getenv("TERM")));
@@ -40,7 +44,14 @@ int main(int argc, char* argv[]) {
     zuno::leitor entrada(fd);
     bool entradaterminal = isatty(fd);
     // The line editor reads stdin; a terminal shows what is typed by itself, so no echo there.
-    if (fd == 0 && entradaterminal && isatty(1)) entrada.usateclado(zuno::completa);
+    // Typed at a terminal, Ctrl-C abandons a line whatever stdout is (zuno | tee log).
+    if (fd == 0 && entradaterminal && isatty(1))
+        entrada.usateclado(zuno::completa,
+                           zuno::escolhehistorico(std::getenv("ZUNO_HISTFILE"),
+                                                  std::getenv("XDG_STATE_HOME"),
+                                                  std::getenv("HOME")));
+    else if (fd == 0 && entradaterminal)
+        entrada.usainterrupcao();
     entrada.ecoa(o.eco && !entradaterminal);
     zuno::rodashell(entrada, entradaterminal);
     zuno::fechatela();

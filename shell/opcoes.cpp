@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/console.h"
 #include "shell/shell.h"
@@ -31,6 +32,15 @@ int erroduso(const char* programa) {
 int leopcoes(int argc, char* argv[], opcoes& o) {
     o = opcoes{};
     const char* programa = argc > 0 ? argv[0] : "zuno";
+    // getopt_long begins its messages with argv[0]; every error line of zuno begins "zuno: ",
+    // whatever path it was run by, so it reads a copy of argv under that name.
+    std::vector<char*> args(argv, argv + argc);
+    static char nome[] = "zuno";
+    if (args.empty()) args.push_back(nome);
+    else args[0] = nome;
+    args.push_back(nullptr);
+    argc = static_cast<int>(args.size()) - 1;
+    argv = args.data();
     optind = 0;  // glibc: start a fresh scan (the tests read several command lines)
     opterr = 1;  // getopt_long reports an unknown or ill-used option itself
     for (int c; (c = getopt_long(argc, argv, "", longas, nullptr)) != -1;) {
@@ -41,9 +51,9 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         case OP_RELOGIO:
             if (!lemomento(optarg, o.data, o.hora)) {
                 std::fprintf(stderr,
-                             "%s: invalid --clock '%s': give 'YYYY-MM-DD HH:MM[:SS]' or "
+                             "zuno: invalid --clock '%s': give 'YYYY-MM-DD HH:MM[:SS]' or "
                              "'@SECONDS'\n",
-                             programa, optarg);
+                             optarg);
                 return 2;
             }
             o.relogiofixo = true;
@@ -53,7 +63,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
     }
     if (optind < argc) o.roteiro = argv[optind++];
     if (optind < argc) {
-        std::fprintf(stderr, "%s: extra operand '%s'\n", programa, argv[optind]);
+        std::fprintf(stderr, "zuno: extra operand '%s'\n", argv[optind]);
         return erroduso(programa);
     }
     return 0;

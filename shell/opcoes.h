@@ -19,7 +19,8 @@ struct opcoes {
 // Reads argv with getopt_long into `o`, which it starts afresh. Returns 0, or 2 after a usage
 // error that it has reported on stderr: an unknown or ill-used option and a second SCRIPT as
 // the C library's message (or one like it) and a line pointing to --help, a malformed WHEN as
-// one line. Messages start with argv[0], as getopt_long's do.
+// one line. Messages start with "zuno: ", whatever path zuno was run by; the line pointing to
+// --help names the program as it was run, so that it can be typed as it stands.
 //   zuno --echo --clock='1999-03-05 09:07' s.txt  eco, relogiofixo, roteiro "s.txt"; 0
 //   zuno --frob                                    2
 int leopcoes(int argc, char* argv[], opcoes& o);

@@ -43,16 +43,23 @@ listagem=$casos/view-verd-layout   # a session whose listings show the fixed sta
 eco=$casos/echo-session
 printf 'zuno %s\nZUNO 99 Kernel 1.6.1\n' "$versao" >"$tmp/versao"
 ajuda() { printf "Try '%s --help' for more information.\n" "$zuno"; }
-{ printf "%s: unrecognized option '--frob'\n" "$zuno"; ajuda; } >"$tmp/longa"
-{ printf "%s: invalid option -- 'x'\n" "$zuno"; ajuda; } >"$tmp/curta"
-{ printf "%s: option '--clock' requires an argument\n" "$zuno"; ajuda; } >"$tmp/semvalor"
-{ printf "%s: extra operand 'b.txt'\n" "$zuno"; ajuda; } >"$tmp/outro"
-printf "%s: cannot open '%s': No such file or directory\n" "$zuno" "$tmp/nada.txt" >"$tmp/nada"
-printf "%s: cannot open '%s': Is a directory\n" "$zuno" "$tmp" >"$tmp/pasta"
-printf "%s: invalid --clock '%s': give 'YYYY-MM-DD HH:MM[:SS]' or '@SECONDS'\n" \
-    "$zuno" "1999-02-29 10:00" >"$tmp/datamal"
-printf "%s: invalid --clock '%s': give 'YYYY-MM-DD HH:MM[:SS]' or '@SECONDS'\n" \
-    "$zuno" "@12x" >"$tmp/segmal"
+# Every error line begins "zuno: ", whatever path the program was run by; the hint names it as run.
+{ printf "zuno: unrecognized option '--frob'\n"; ajuda; } >"$tmp/longa"
+{ printf "zuno: invalid option -- 'x'\n"; ajuda; } >"$tmp/curta"
+{ printf "zuno: option '--clock' requires an argument\n"; ajuda; } >"$tmp/semvalor"
+{ printf "zuno: extra operand 'b.txt'\n"; ajuda; } >"$tmp/outro"
+printf "zuno: cannot open '%s': No such file or directory\n" "$tmp/nada.txt" >"$tmp/nada"
+printf "zuno: cannot open '%s': Is a directory\n" "$tmp" >"$tmp/pasta"
+relogiomal() {
+    printf "zuno: invalid --clock '%s': give 'YYYY-MM-DD HH:MM[:SS]' or '@SECONDS'\n" "$1"
+}
+relogiomal "1999-02-29 10:00" >"$tmp/datamal"
+relogiomal "@12x" >"$tmp/segmal"
+relogiomal "2023-03-26 02:30" >"$tmp/lacuna"
+# Central Europe, spelled out so that no zone file is needed: 02:00 to 03:00 on the last Sunday
+# of March does not exist there, while 02:30 on the last Sunday of October exists twice.
+berlim='CET-1CEST,M3.5.0,M10.5.0/3'
+sed 's|5/3/1999  09:07|29/10/2023  02:30|g' "$listagem/out" >"$tmp/duas"
 sed 's|5/3/1999  09:07|5/3/1999  06:07|g' "$listagem/out" >"$tmp/brt"
 
 caso version         /dev/null 0 "$tmp/versao" - "$zuno" --version
@@ -69,6 +76,9 @@ caso clock-epoch-utc "$listagem/in" 0 "$listagem/out" - env TZ=UTC "$zuno" --clo
 caso clock-epoch-brt "$listagem/in" 0 "$tmp/brt" - env TZ=BRT3 "$zuno" --clock=@920624820
 caso clock-bad-day   "$listagem/in" 2 - "$tmp/datamal" "$zuno" '--clock=1999-02-29 10:00'
 caso clock-bad-epoch "$listagem/in" 2 - "$tmp/segmal" "$zuno" --clock=@12x
+caso clock-dst-gap   "$listagem/in" 2 - "$tmp/lacuna" env TZ="$berlim" "$zuno" '--clock=2023-03-26 02:30'
+caso clock-dst-twice "$listagem/in" 0 "$tmp/duas" - env TZ="$berlim" "$zuno" '--clock=2023-10-29 02:30'
+caso clock-dst-after "$listagem/in" 0 "$listagem/out" - env TZ="$berlim" "$zuno" "$relogio"
 caso echo-script     /dev/null 0 "$eco/out" - "$zuno" --echo "$relogio" "$eco/in"
 
 # --help: the usage on stdout, every option named.

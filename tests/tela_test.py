@@ -12,6 +12,8 @@ import os
 import pty
 import re
 import select
+import shutil
+import signal
 import struct
 import sys
 import tempfile
@@ -23,7 +25,7 @@ import pyte
 
 ZUNO = None
 COLUNAS, LINHAS = 80, 25
-PRAZO = 10.0  # seconds a screen state may take before the test fails
+PRAZO = float(os.environ.get("ZUNO_PRAZO", "10"))  # seconds a screen state may take before the test fails
 
 UP, TAB, ENTER, BACKSPACE = "\x1b[A", "\t", "\r", "\x7f"
 CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_R, CTRL_U = "\x01", "\x03", "\x04", "\x05", "\x12", "\x15"
@@ -32,8 +34,11 @@ CTRL_A, CTRL_C, CTRL_D, CTRL_E, CTRL_R, CTRL_U = "\x01", "\x03", "\x04", "\x05",
 class Tela:
     """One run of zuno on its own pseudo-terminal, with the screen it draws."""
 
-    def __init__(self, ambiente=None, pasta=None):
-        self.tela = pyte.Screen(COLUNAS, LINHAS)
+    def __init__(self, ambiente=None, pasta=None, colunas=COLUNAS, programa=None):
+        """`programa`, when given, is the command run on the terminal instead of zuno alone (a
+        list, as for execve; "ZUNO" in it stands for the program). The history goes to the
+        temporary HOME unless `ambiente` says otherwise."""
+        self.tela = pyte.Screen(colunas, LINHAS)
         self.fluxo = pyte.ByteStream(self.tela)
         self.bruto = bytearray()
         self.status = None
@@ -45,12 +50,19 @@ class Tela:
                 env.pop(nome, None)
             else:
                 env[nome] = valor
+        argv = [ZUNO if a == "ZUNO" else a for a in (programa or ["ZUNO"])]
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", LINHAS, COLUNAS, 0, 0))
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", LINHAS, colunas, 0, 0))
             if pasta:
                 os.chdir(pasta)
-            os.execve(ZUNO, [ZUNO], env)
+            os.execve(argv[0], argv, env)
+
+    def redimensiona(self, colunas):
+        """The window takes `colunas` columns: the emulated screen first, then the terminal,
+        which sends SIGWINCH. pyte does not rewrap what is on screen, as xterm does not."""
+        self.tela.resize(LINHAS, colunas)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", LINHAS, colunas, 0, 0))
 
     def _le(self, espera):
         pronto, _, _ = select.select([self.fd], [], [], espera)
@@ -138,7 +150,7 @@ class Tela:
                 pass
             self._recolhe(True)
         os.close(self.fd)
-        os.rmdir(self.casa)
+        shutil.rmtree(self.casa)
 
 
 def simples(teste):
@@ -148,11 +160,17 @@ def simples(teste):
 
 
 class TelaTeste(unittest.TestCase):
-    def abre(self, ambiente=None, pasta=None):
-        t = Tela(ambiente, pasta)
+    def abre(self, ambiente=None, pasta=None, **kw):
+        t = Tela(ambiente, pasta, **kw)
         self.addCleanup(t.fecha)
         t.prompt()
         return t
+
+    def pasta(self):
+        """A temporary folder, removed with what it holds after the test."""
+        p = tempfile.mkdtemp(prefix="zuno-tela-")
+        self.addCleanup(shutil.rmtree, p)
+        return p
 
 
 class Inicio(TelaTeste):
@@ -410,6 +428,248 @@ class Ambiente(TelaTeste):
                 t.digita(CTRL_U + "shutdown" + ENTER)
                 self.assertEqual(t.termina(), 0)
                 self.assertNotIn(b"\x1b", t.bruto)
+
+class Redimensiona(TelaTeste):
+    """A resize while a line is typed draws the prompt and the line once, as typed."""
+
+    def redimensiona(self, t, colunas):
+        """Resizes, waits until the line editor has cleared the line to draw it again (ESC [K),
+        then types "|" and waits until one more shows: by then the whole redraw is on screen."""
+        marcas = "\n".join(t.linhas()).count("|")
+        antes = len(t.bruto)
+        t.redimensiona(colunas)
+        t.espera(lambda: b"\x1b[K" in t.bruto[antes:], "the redraw after the resize")
+        t.digita("|")
+        t.espera(lambda: "\n".join(t.linhas()).count("|") > marcas, "the mark after the resize")
+
+    def test_the_line_and_the_question_are_drawn_once(self):
+        t = self.abre(colunas=132)
+        t.digita("verd docs")
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#verd docs", "the typed line")
+        self.redimensiona(t, 60)
+        self.assertEqual(t.linha(t.tela.cursor.y), "#verd docs|")
+        t.digita("\x15")  # an empty line
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#", "the empty prompt")
+        self.redimensiona(t, 100)
+        self.assertEqual(t.linha(t.tela.cursor.y), "#|")
+        t.digita("\x15criaa a" + ENTER)
+        pergunta = "Digite o tamanho do arquivo:"
+        t.espera(lambda: t.linha(t.tela.cursor.y) == pergunta, "the question")
+        self.redimensiona(t, 70)
+        self.assertEqual(t.linha(t.tela.cursor.y), pergunta + " |")
+        self.assertEqual(sum(pergunta in l for l in t.linhas()), 1)
+
+    def test_a_wrapped_line_is_drawn_again_at_the_new_width(self):
+        t = self.abre()
+        y = t.tela.cursor.y
+        t.digita("a" * 100)
+        t.espera(lambda: t.linha(y + 1) == "a" * 21, "the line wrapped after 79")
+        self.redimensiona(t, 60)
+        self.assertEqual(t.linhas()[y:y + 3], ["#" + "a" * 59, "a" * 41 + "|", ""])
+        self.redimensiona(t, 132)
+        self.assertEqual(t.linhas()[y:y + 2], ["#" + "a" * 100 + "||", ""])
+
+
+class Hospedeiro(TelaTeste):
+    # Keys that readline, or a shell built on it, binds to commands that read the host: its
+    # users, names, variables, commands, files and globs. Each leaves the line as typed and
+    # lists nothing. (name, line typed, keys)
+    TECLAS = [
+        ("tilde-expand M-~", "verd ~", "\x1b~"),
+        ("tilde-expand M-&", "verd ~", "\x1b&"),
+        ("complete-filename M-/", "verd /tm", "\x1b/"),
+        ("complete-command M-!", "verd l", "\x1b!"),
+        ("complete-variable M-$", "verd $HO", "\x1b$"),
+        ("complete-hostname M-@", "verd loc", "\x1b@"),
+        ("insert-completions M-*", "verd /tm", "\x1b*"),
+        ("possible-completions M-?", "verd /tm", "\x1b?"),
+        ("possible-filename-completions C-x /", "verd /tm", "\x18/"),
+        ("possible-command-completions C-x !", "verd l", "\x18!"),
+        ("possible-variable-completions C-x $", "verd $HO", "\x18$"),
+        ("possible-hostname-completions C-x @", "verd loc", "\x18@"),
+        ("possible-username-completions C-x ~", "verd ~ro", "\x18~"),
+        ("glob-expand-word C-x *", "verd /*", "\x18*"),
+        ("glob-list-expansions C-x g", "verd /*", "\x18g"),
+        ("glob-complete-word M-g", "verd /t", "\x1bg"),
+        ("shell-expand-line M-C-e", "verd ~", "\x1b\x05"),
+        ("history-expand-line M-^", "verd ~", "\x1b^"),
+    ]
+
+    def test_no_key_brings_the_host_into_the_line(self):
+        t = self.abre()
+        for nome, linha, teclas in self.TECLAS:
+            with self.subTest(nome):
+                t.digita("\x15", linha)
+                t.espera(lambda: t.linha(t.tela.cursor.y) == "#" + linha, "the typed line")
+                y = t.tela.cursor.y
+                t.digita(teclas, "|")
+                t.espera(lambda: "|" in t.linha(t.tela.cursor.y), "the mark after the keys")
+                self.assertEqual((t.tela.cursor.y, t.linha(y)), (y, "#" + linha + "|"))
+                self.assertFalse(any(t.casa in l for l in t.linhas()))
+                t.digita("\x15")
+                t.espera(lambda: t.linha(t.tela.cursor.y) == "#", "the emptied line")
+
+    def test_nor_vi_mode(self):
+        t = self.abre()
+        t.digita("verd ~", "\x1b\n")  # M-C-j: vi mode
+        t.digita("\x1b", "&", "A|")  # vi-tilde-expand in command mode, then append
+        t.espera(lambda: "|" in t.linha(t.tela.cursor.y), "the mark after the keys")
+        self.assertEqual(t.linha(t.tela.cursor.y), "#verd ~|")
+
+
+class SaidaNaoTerminal(TelaTeste):
+    """Stdin a terminal, stdout a pipe into tee -i (which itself ignores Ctrl-C): the plain
+    reader, and Ctrl-C and Ctrl-D still give up what is being typed."""
+
+    def test_ctrl_c_and_ctrl_d_abandon_and_the_session_goes_on(self):
+        log = os.path.join(self.pasta(), "log")
+        t = self.abre(programa=["/bin/sh", "-c", "trap '' INT; \"$0\" | /usr/bin/tee -i \"$1\"",
+                                "ZUNO", log])
+        t.comando("criad docs")
+        t.digita("criad x")
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#criad x", "the typed line")
+        t.digita(CTRL_C)
+        t.prompt()
+        t.comando("criaa a", "Digite o tamanho do arquivo: ")
+        t.digita("12", CTRL_C)
+        t.prompt()
+        t.comando("criaa b", "Digite o tamanho do arquivo: ")
+        t.digita(CTRL_D)  # gives the question up, as in the line editor
+        t.prompt()
+        t.comando("verd")
+        y = t.tela.cursor.y
+        self.assertEqual([l[:20] for l in t.linhas()[y - 4:y]],
+                         ["#verd", "docs           <DIR>", "       1 diretorio(s",
+                          "       0 arquivo(s) "])
+        t.comando("shutdown", "")
+        self.assertEqual(t.termina(), 0)
+        with open(log, "rb") as f:
+            texto = f.read()
+        self.assertNotIn(b"\x1b", texto)
+        self.assertIn(b"#\n#Digite o tamanho do arquivo: \n#Digite o tamanho do arquivo: \n#",
+                      texto)
+
+
+class NomesComControle(TelaTeste):
+    def test_control_bytes_of_a_name_show_as_question_marks(self):
+        t = self.abre()
+        nome = "x\x16\x1b[2Jx"  # Ctrl-V: the ESC is typed into the line
+        t.comando("criad " + nome)
+        t.comando("criad docs")
+        for linha in ("verd", "arvore", "criad " + nome, "criad " + nome + "\\y\\z"):
+            t.comando(linha)
+        t.digita("verd ", TAB, TAB)
+        t.espera(lambda: re.search(r"(?m)^docs\\ +x\?\[2Jx\\$", "\n".join(t.linhas())),
+                 "the list of choices")
+        t.digita("\x15" + ENTER)
+        t.prompt()
+        texto = "\n".join(t.linhas())
+        self.assertIn("#criad x^[[2Jx", t.linhas())  # the screen was never cleared
+        self.assertRegex(texto, r"(?m)^x\?\[2Jx +<DIR>")
+        self.assertIn("\u2514\u2500\u2500x?[2Jx", t.linhas())
+        self.assertIn("Diretorio ja existe", t.linhas())
+        self.assertIn("Erro: Subdiretorio y. nao existe na estrutura.", t.linhas())
+
+
+class Historico(TelaTeste):
+    def test_command_lines_are_kept_across_runs_as_they_are_entered(self):
+        arquivo = os.path.join(self.pasta(), "hist")
+        t = self.abre({"ZUNO_HISTFILE": arquivo})
+        t.comando("criad docs")
+        t.comando("ver")
+        t.comando("ver")  # the same line again is kept once
+        t.comando("criaa a", "Digite o tamanho do arquivo: ")
+        t.comando("77")  # a size answer is no command line
+        os.kill(t.pid, signal.SIGKILL)  # nothing at the end: each line was kept at once
+        t.termina()
+        with open(arquivo) as f:
+            self.assertEqual(f.read(), "criad docs\nver\ncriaa a\n")
+        t = self.abre({"ZUNO_HISTFILE": arquivo})
+        t.digita(UP)
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#criaa a", "the last line of the run before")
+        t.digita(UP, UP)
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#criad docs", "its first line")
+
+    def test_at_most_1000_lines(self):
+        arquivo = os.path.join(self.pasta(), "hist")
+        with open(arquivo, "w") as f:
+            f.write("".join("ver %d\n" % i for i in range(1005)))
+        t = self.abre({"ZUNO_HISTFILE": arquivo})
+        t.comando("arvore")
+        with open(arquivo) as f:
+            linhas = f.read().splitlines()
+        self.assertEqual((len(linhas), linhas[0], linhas[-1]), (1000, "ver 6", "arvore"))
+
+    def test_where_the_history_is_kept(self):
+        estado = self.pasta()
+        for ambiente, lugar in [({}, ".local/state/zuno/history"),
+                                ({"XDG_STATE_HOME": estado}, None),
+                                ({"XDG_STATE_HOME": "relativo"}, ".local/state/zuno/history"),
+                                ({"ZUNO_HISTFILE": ""}, "")]:
+            with self.subTest(ambiente):
+                t = self.abre(ambiente)
+                t.comando("ver")
+                if lugar is None:
+                    caminho = os.path.join(estado, "zuno", "history")
+                    self.assertEqual(os.stat(os.path.dirname(caminho)).st_mode & 0o777, 0o700)
+                elif lugar == "":
+                    self.assertEqual(os.listdir(t.casa), [])  # nothing kept anywhere
+                    continue
+                else:
+                    caminho = os.path.join(t.casa, lugar)
+                with open(caminho) as f:
+                    self.assertEqual(f.read(), "ver\n")
+
+    def test_a_file_that_fails_costs_one_line_and_not_the_session(self):
+        pasta = self.pasta()
+        t = self.abre({"ZUNO_HISTFILE": pasta})  # a folder: it cannot be read
+        self.assertEqual(t.linha(t.tela.cursor.y - 1),
+                         "zuno: cannot read history file '%s': Is a directory" % pasta)
+        t.comando("criad docs")
+        t.comando("verd")
+        t.digita(UP)
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#verd", "this session's line")
+        arquivo = os.path.join(pasta, "cheio")
+        open(arquivo, "w").close()
+        # No file may grow (and root may write anywhere): every append fails with EFBIG.
+        t = self.abre({"ZUNO_HISTFILE": arquivo},
+                      programa=["/bin/sh", "-c", "trap '' XFSZ; ulimit -f 0; exec \"$0\"", "ZUNO"])
+        t.comando("ver")
+        t.comando("arvore")
+        texto = "\n".join(t.linhas())
+        self.assertEqual(texto.count("zuno: cannot write history file '%s': File too large"
+                                     % arquivo), 1, texto)
+
+
+class Falhas(TelaTeste):
+    def test_a_read_error_of_the_terminal_is_reported(self):
+        # zuno in a background process group that ignores SIGTTIN and SIGTTOU: its reads of
+        # the terminal fail with EIO. The launcher passes its status on.
+        lancador = ("import os, signal, sys\n"
+                    "signal.signal(signal.SIGTTIN, signal.SIG_IGN)\n"
+                    "signal.signal(signal.SIGTTOU, signal.SIG_IGN)\n"
+                    "pid = os.fork()\n"
+                    "if pid == 0:\n"
+                    "    os.setpgid(0, 0)\n"
+                    "    os.execv(sys.argv[1], sys.argv[1:])\n"
+                    "os.setpgid(pid, pid)\n"
+                    "sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))\n")
+        t = self.abre(programa=["/usr/bin/python3", "-c", lancador, "ZUNO"])
+        t.digita("ver" + ENTER)
+        self.assertEqual(t.termina(), 1)
+        self.assertEqual(t.linhas()[7], "#zuno: read error: Input/output error")
+
+    def test_menu_completion_frees_its_choices(self):
+        inputrc = os.path.join(self.pasta(), "inputrc")
+        with open(inputrc, "w") as f:
+            f.write("set show-all-if-ambiguous on\nTAB: menu-complete\n"
+                    "set completion-query-items 2\n")
+        t = self.abre({"INPUTRC": inputrc})
+        t.digita("cri", TAB)
+        t.espera(lambda: re.search(r"criaa +criad", "\n".join(t.linhas())), "the choices")
+        t.digita(TAB, TAB, "\x15")
+        t.comando("shutdown", "")
+        self.assertEqual(t.termina(), 0, "\n".join(t.linhas()))  # LeakSanitizer would say 1
 
 
 class SoSimples(unittest.TestLoader):

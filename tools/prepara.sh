@@ -9,7 +9,7 @@ set -eu
 programa="cmake make g++ libreadline-dev"
 # Every test of `cmake --workflow --preset test` and of .ci/run.
 testes="libgtest-dev python3 python3-pyte groff-base bsdutils clang libclang-rt-14-dev
-        valgrind"
+        valgrind time"
 
 case "${1-}" in
     "") pacotes=$programa ;;

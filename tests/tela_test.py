@@ -391,6 +391,25 @@ class Teclas(TelaTeste):
         t.comando("shutdown", "")
         self.assertEqual(t.termina(), 0)
 
+    def test_a_size_answer_is_refused_once_per_character(self):
+        t = self.abre()
+        t.comando("criaa a", "Digite o tamanho do arquivo: ")
+        t.comando("\u00e7\u00e3o", "Digite o tamanho do arquivo: ")  # "ção": three refusals
+        texto = "\n".join(t.linhas())
+        self.assertEqual(texto.count("Erro: Tamanho precisa ser maior que 0"), 3, texto)
+        t.comando("5")
+
+    @simples
+    def test_ctrl_d_gives_the_size_question_up(self):
+        t = self.abre()
+        t.comando("criaa a", "Digite o tamanho do arquivo: ")
+        t.digita(CTRL_D)
+        t.prompt()
+        t.comando("verd")
+        self.assertEqual(t.linha(t.tela.cursor.y - 1), " Arquivo nao encontrado")
+        t.comando("shutdown", "")
+        self.assertEqual(t.termina(), 0)
+
     @simples
     def test_ctrl_d_ends_like_shutdown(self):
         t = self.abre()
@@ -448,11 +467,11 @@ class Redimensiona(TelaTeste):
         t.espera(lambda: t.linha(t.tela.cursor.y) == "#verd docs", "the typed line")
         self.redimensiona(t, 60)
         self.assertEqual(t.linha(t.tela.cursor.y), "#verd docs|")
-        t.digita("\x15")  # an empty line
+        t.digita(CTRL_U)  # an empty line
         t.espera(lambda: t.linha(t.tela.cursor.y) == "#", "the empty prompt")
         self.redimensiona(t, 100)
         self.assertEqual(t.linha(t.tela.cursor.y), "#|")
-        t.digita("\x15criaa a" + ENTER)
+        t.digita(CTRL_U, "criaa a" + ENTER)
         pergunta = "Digite o tamanho do arquivo:"
         t.espera(lambda: t.linha(t.tela.cursor.y) == pergunta, "the question")
         self.redimensiona(t, 70)
@@ -499,14 +518,14 @@ class Hospedeiro(TelaTeste):
         t = self.abre()
         for nome, linha, teclas in self.TECLAS:
             with self.subTest(nome):
-                t.digita("\x15", linha)
+                t.digita(CTRL_U, linha)
                 t.espera(lambda: t.linha(t.tela.cursor.y) == "#" + linha, "the typed line")
                 y = t.tela.cursor.y
                 t.digita(teclas, "|")
                 t.espera(lambda: "|" in t.linha(t.tela.cursor.y), "the mark after the keys")
                 self.assertEqual((t.tela.cursor.y, t.linha(y)), (y, "#" + linha + "|"))
                 self.assertFalse(any(t.casa in l for l in t.linhas()))
-                t.digita("\x15")
+                t.digita(CTRL_U)
                 t.espera(lambda: t.linha(t.tela.cursor.y) == "#", "the emptied line")
 
     def test_nor_vi_mode(self):
@@ -521,6 +540,7 @@ class SaidaNaoTerminal(TelaTeste):
     """Stdin a terminal, stdout a pipe into tee -i (which itself ignores Ctrl-C): the plain
     reader, and Ctrl-C and Ctrl-D still give up what is being typed."""
 
+    @simples
     def test_ctrl_c_and_ctrl_d_abandon_and_the_session_goes_on(self):
         log = os.path.join(self.pasta(), "log")
         t = self.abre(programa=["/bin/sh", "-c", "trap '' INT; \"$0\" | /usr/bin/tee -i \"$1\"",
@@ -561,7 +581,7 @@ class NomesComControle(TelaTeste):
         t.digita("verd ", TAB, TAB)
         t.espera(lambda: re.search(r"(?m)^docs\\ +x\?\[2Jx\\$", "\n".join(t.linhas())),
                  "the list of choices")
-        t.digita("\x15" + ENTER)
+        t.digita(CTRL_U + ENTER)
         t.prompt()
         texto = "\n".join(t.linhas())
         self.assertIn("#criad x^[[2Jx", t.linhas())  # the screen was never cleared
@@ -642,6 +662,7 @@ class Historico(TelaTeste):
 
 
 class Falhas(TelaTeste):
+    @simples
     def test_a_read_error_of_the_terminal_is_reported(self):
         # zuno in a background process group that ignores SIGTTIN and SIGTTOU: its reads of
         # the terminal fail with EIO. The launcher passes its status on.
@@ -654,8 +675,12 @@ class Falhas(TelaTeste):
                     "    os.execv(sys.argv[1], sys.argv[1:])\n"
                     "os.setpgid(pid, pid)\n"
                     "sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))\n")
-        t = self.abre(programa=["/usr/bin/python3", "-c", lancador, "ZUNO"])
-        t.digita("ver" + ENTER)
+        t = Tela(programa=[sys.executable, "-c", lancador, "ZUNO"])
+        self.addCleanup(t.fecha)
+        # The plain reader fails at once; the line editor when a key comes.
+        t.espera(lambda: t.status is not None or t.linha(t.tela.cursor.y) == "#", "the prompt")
+        if t.status is None:
+            t.digita("v")
         self.assertEqual(t.termina(), 1)
         self.assertEqual(t.linhas()[7], "#zuno: read error: Input/output error")
 
@@ -667,7 +692,7 @@ class Falhas(TelaTeste):
         t = self.abre({"INPUTRC": inputrc})
         t.digita("cri", TAB)
         t.espera(lambda: re.search(r"criaa +criad", "\n".join(t.linhas())), "the choices")
-        t.digita(TAB, TAB, "\x15")
+        t.digita(TAB, TAB, CTRL_U)
         t.comando("shutdown", "")
         self.assertEqual(t.termina(), 0, "\n".join(t.linhas()))  # LeakSanitizer would say 1
 

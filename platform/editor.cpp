@@ -296,8 +296,8 @@ bool abreteclado(completador completa_, const historico& h) {
     rl_attempted_completion_function = respondetab;
     rl_ignore_completion_duplicates = 0;  // a directory and a file may share a name
     rl_completion_display_matches_hook = mostraescolhas;
-    // Readline's own signal handling (the "^C" echo, Ctrl-Z, a resized window) for the whole
-    // line, also while we wait for a key; its Ctrl-C then reaches aointerromper.
+    // Readline's own signal handling (the "^C" echo, Ctrl-Z) for the whole line, also while
+    // we wait for a key; its Ctrl-C then reaches aointerromper.
     rl_persistent_signal_handlers = 1;
     rl_getc_function = pegatecla;
     using_history();
@@ -326,11 +326,11 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
                 rl_callback_handler_remove();
                 falhaes("read error", erro);
             }
-            if (redimensionado) continue;
-            // Readline's own handling first: "^C", Ctrl-Z.
+            // Readline's own handling: "^C", Ctrl-Z. A resize alone is drawn at the loop's top.
+            bool janela = redimensionado;
             rl_check_signals();
             if (interrompido) return desiste();
-            rl_forced_update_display();  // back from Ctrl-Z: the line is drawn again
+            if (!janela) rl_forced_update_display();  // back from Ctrl-Z: the line drawn again
             continue;
         }
         cortahospedeiro();

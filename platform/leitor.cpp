@@ -37,6 +37,13 @@ leitor::leitor(int fd_) : fd(fd_), esgotado(false) {}
 
 leitor::leitor(std::string texto) : bruto(std::move(texto)), fd(-1), esgotado(true) {}
 
+void leitor::continuacom(int fd_, bool editor, void (*prepara)(leitor&), bool ecoar) {
+    fdseguinte = fd_;
+    seguinteeditor = editor;
+    seguinteprepara = prepara;
+    seguinteeco = ecoar;
+}
+
 void leitor::usateclado(completador completa, const historico& h) {
     interativo = true;
     viaeditor = abreteclado(completa, h);
@@ -86,7 +93,9 @@ bool leitor::garante(std::size_t n) {
             bruto += '\n';
             continue;
         }
-        descarrega();  // whoever is typing sees everything written before we wait
+        // Whoever is typing sees everything written before we wait. A script that hands over to
+        // the line editor is not waited on, and its last prompt must stay for the editor.
+        if (fdseguinte < 0 || !seguinteeditor) descarrega();
         char bloco[4096];
         ssize_t lidos = ::read(fd, bloco, sizeof bloco);
         if (lidos < 0 && errno == EINTR) {
@@ -99,6 +108,14 @@ bool leitor::garante(std::size_t n) {
             continue;
         }
         if (lidos < 0) falhaes("read error", errno);  // "zuno < /": EISDIR is no end of input
+        if (lidos == 0 && fdseguinte >= 0) {
+            if (ultimolido != '\n') bruto += '\n';
+            fd = fdseguinte;
+            fdseguinte = -1;
+            eco = seguinteeco;
+            if (seguinteprepara) seguinteprepara(*this);
+            continue;
+        }
         // Ctrl-D at the size question gives the question up, as in the line editor; at the
         // prompt (or a terminal gone) it ends the input.
         if (lidos == 0 && interativo && lendonumero) return interrompe();
@@ -107,6 +124,7 @@ bool leitor::garante(std::size_t n) {
             return false;
         }
         bruto.append(bloco, static_cast<std::size_t>(lidos));
+        ultimolido = bloco[lidos - 1];
     }
     return true;
 }

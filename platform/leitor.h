@@ -80,6 +80,14 @@ public:
     // Turns the echo told above on or off.
     void ecoa(bool ligado) { eco = ligado; }
 
+    // Makes the end of this input a hand-over (a setup script, then the keyboard): reading goes
+    // on from `fd` as if its bytes followed, except that a last line without LF is ended
+    // first. From then on echo is `ecoar`, and `prepara`, when given, has been called on the
+    // reader first, to make it the keyboard (usateclado, usainterrupcao). `editor` says that
+    // it gives the line editor, which must find the script's last prompt still unwritten. A
+    // read that met the end before this call is not undone.
+    void continuacom(int fd, bool editor, void (*prepara)(leitor&), bool ecoar);
+
 private:
     // The most bytes of a line held for the reads when it is echoed (mostralinha).
     static const std::size_t MAX_ECO = std::size_t{1} << 16;
@@ -108,6 +116,12 @@ private:
     bool eco = false;
     std::size_t ecoado = 0;  // bytes of bruto before this one have been echoed
     std::size_t corte = std::string::npos;  // bytes of the line were dropped before this one
+    // The hand-over of continuacom, made at the end of the first input.
+    int fdseguinte = -1;
+    bool seguinteeditor = false;
+    void (*seguinteprepara)(leitor&) = nullptr;
+    bool seguinteeco = false;
+    char ultimolido = '\n';  // the last byte read from fd, or LF before any
 };
 
 // Opens the file at `caminho` to be read as the input: its file descriptor, or -1 with errno

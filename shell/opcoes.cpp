@@ -12,13 +12,15 @@ namespace zuno {
 
 namespace {
 
-enum { OP_ECO = 1, OP_RELOGIO, OP_AJUDA, OP_VERSAO };
+enum { OP_ECO = 1, OP_RELOGIO, OP_AJUDA, OP_VERSAO, OP_VOLUME };
 
 const struct option longas[] = {
     {"echo", no_argument, nullptr, OP_ECO},
     {"clock", required_argument, nullptr, OP_RELOGIO},
     {"help", no_argument, nullptr, OP_AJUDA},
     {"version", no_argument, nullptr, OP_VERSAO},
+    {"interactive", no_argument, nullptr, 'i'},
+    {"volume", required_argument, nullptr, OP_VOLUME},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -43,11 +45,19 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
     argv = args.data();
     optind = 0;  // glibc: start a fresh scan (the tests read several command lines)
     opterr = 1;  // getopt_long reports an unknown or ill-used option itself
-    for (int c; (c = getopt_long(argc, argv, "", longas, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, "i", longas, nullptr)) != -1;) {
         switch (c) {
         case OP_ECO: o.eco = true; break;
         case OP_AJUDA: o.ajuda = true; break;
         case OP_VERSAO: o.versao = true; break;
+        case 'i': o.interativo = true; break;
+        case OP_VOLUME:
+            if (!*optarg) {
+                std::fprintf(stderr, "%s: --volume needs a file name\n", programa);
+                return erroduso(programa);
+            }
+            o.volume = optarg;
+            break;
         case OP_RELOGIO:
             if (!lemomento(optarg, o.data, o.hora)) {
                 std::fprintf(stderr,
@@ -74,6 +84,8 @@ void mostrauso() {
     printf("The shell of ZUNO 99, Kernel 1.6.1, on a file system held in memory.\n");
     printf("Reads its commands from SCRIPT, or from standard input when SCRIPT is - or absent.\n");
     printf("\n");
+    printf("      --volume=FILE read the volume from FILE, and save every change there\n");
+    printf("  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n");
     printf("      --echo        show each line read from a script after its prompt\n");
     printf("      --clock=WHEN  stamp every entry with WHEN instead of the system clock:\n");
     printf("                    'YYYY-MM-DD HH:MM[:SS]' in local time, or @SECONDS\n");

@@ -14,6 +14,8 @@ struct opcoes {
     date data{};
     time hora{};
     const char* roteiro = nullptr;  // SCRIPT, read instead of stdin; null or "-": stdin
+    bool interativo = false;        // -i: once SCRIPT ends without shutdown, stdin goes on
+    const char* volume = nullptr;   // --volume=FILE: the volume is read from FILE and kept there
 };
 
 // Reads argv with getopt_long into `o`, which it starts afresh. Returns 0, or 2 after a usage
@@ -22,6 +24,7 @@ struct opcoes {
 // one line. Messages start with "zuno: ", whatever path zuno was run by; the line pointing to
 // --help names the program as it was run, so that it can be typed as it stands.
 //   zuno --echo --clock='1999-03-05 09:07' s.txt  eco, relogiofixo, roteiro "s.txt"; 0
+//   zuno -i --volume=aula.json setup.txt           interativo, volume "aula.json", roteiro
 //   zuno --frob                                    2
 int leopcoes(int argc, char* argv[], opcoes& o);
 

@@ -55,8 +55,12 @@ std::vector<palavracomando> palavrasdecomando() {
 }
 
 void rodashell(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando) {
-    teclado = &entrada;
     iniciavolume();
+    rodasessao(entrada, entradaterminal, aposcomando);
+}
+
+void rodasessao(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando) {
+    teclado = &entrada;
     clrscr();
     titulo();
     textcolor(10);

@@ -20,6 +20,10 @@ const std::size_t MAX_LINHA = 59;  // characters of a command line
 void rodashell(leitor& entrada, bool entradaterminal,
                const std::function<void()>& aposcomando = nullptr);
 
+// The same on the volume as it stands (read from a file, say), which is not emptied first.
+void rodasessao(leitor& entrada, bool entradaterminal,
+                const std::function<void()>& aposcomando = nullptr);
+
 // What a command word takes after it, as Tab completes it.
 enum class argumento {
     NENHUM,      // nothing: whatever follows is ignored

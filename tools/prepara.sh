@@ -5,8 +5,9 @@
 # Usage: tools/prepara.sh [--testes]
 set -eu
 
-# Build and run: the compiler, CMake, GNU readline for the line editor.
-programa="cmake make g++ libreadline-dev"
+# Build and run: the compiler, CMake, GNU readline for the line editor, nlohmann-json for the
+# volume file.
+programa="cmake make g++ libreadline-dev nlohmann-json3-dev"
 # Every test of `cmake --workflow --preset test` and of .ci/run.
 testes="libgtest-dev python3 python3-pyte groff-base bsdutils clang libclang-rt-14-dev
         valgrind time"

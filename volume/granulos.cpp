@@ -4,6 +4,7 @@ namespace zuno {
 
 int16_t granulos[NUM_GRAN];
 int16_t glivres;
+uint32_t gtrocas;
 
 void iniciagranulos() {
     for (int16_t& g : granulos) g = GRAN_LIVRE;
@@ -14,6 +15,7 @@ int16_t inseregran(int32_t bytes) {
     int32_t faltam = bytes / TAM_GRAN + (bytes % TAM_GRAN != 0 ? 1 : 0);
     if (faltam > int32_t{glivres}) return -1;
     glivres = static_cast<int16_t>(glivres - faltam);
+    ++gtrocas;
 
     int16_t ginicial = -1;
     int16_t gant = -1;
@@ -29,6 +31,7 @@ int16_t inseregran(int32_t bytes) {
 }
 
 void deletagran(int16_t granulo) {
+    ++gtrocas;
     int16_t valor;
     do {
         valor = granulos[granulo];

@@ -21,6 +21,9 @@ const int16_t GRAN_FIM = -3;
 
 extern int16_t granulos[NUM_GRAN];  // written only by the functions below
 extern int16_t glivres;             // free granules, 0 to 256
+// Chains taken and given back since the start. Every change of the volume takes or gives back
+// a chain, so a kept volume is saved when this has moved since the last save.
+extern uint32_t gtrocas;
 
 // Every granule free.
 void iniciagranulos();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/texto.h"
 #include "volume/granulos.h"
 #include "volume/volume.h"
@@ -11,6 +12,7 @@ namespace zuno {
 namespace {
 
 struct verificador {
+    bool utf8;           // how names are measured (platform/texto.h)
     int dono[NUM_GRAN];  // 1 once a chain has claimed the granule
     std::string erro;
 
@@ -44,7 +46,8 @@ struct verificador {
         for (int16_t i = 0; i < cont; ++i, no = no->prox) {
             if (!no) return falha(onde, "list shorter than its count");
             const dados* e = no->pont;
-            if (contacaracteres(e->nome) > MAX_NOME || contacaracteres(e->ext) > MAX_EXT)
+            if (contacaracteres(e->nome, utf8) > MAX_NOME ||
+                contacaracteres(e->ext, utf8) > MAX_EXT)
                 return falha(onde, "name too long");
             // Pairwise: a list holds at most MAX_ARQ entries.
             for (const apoio* antes = cabeca; antes != no; antes = antes->prox)
@@ -81,8 +84,11 @@ struct verificador {
 
 }  // namespace
 
-std::string verificavolume() {
+std::string verificavolume() { return verificavolume(saidautf8()); }
+
+std::string verificavolume(bool utf8) {
     verificador v{};
+    v.utf8 = utf8;
     if (!raiz) return "no root";
     if (std::strcmp(raiz->nome, "RAIZ") != 0 || std::strcmp(raiz->ext, "ZUN") != 0)
         return "root misnamed";

@@ -33,8 +33,13 @@ void liberalista(apoio* no) {
 
 }  // namespace
 
-void iniciavolume() {
+void liberavolume() {
     if (raiz) liberaentrada(raiz);
+    raiz = nullptr;
+}
+
+void iniciavolume() {
+    liberavolume();
     raiz = new dados{};
     copianome(raiz->nome, sizeof raiz->nome, "RAIZ");
     copianome(raiz->ext, sizeof raiz->ext, "ZUN");

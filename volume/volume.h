@@ -62,6 +62,10 @@ extern apoio* apoioaux;    // second list cursor: a new node, or the node before
 // given back first, so a test can start again as often as it likes.
 void iniciavolume();
 
+// Gives back every entry and node of the tree, the root's too, and leaves raiz null; the
+// granule table is not touched. For a loader that must put an earlier tree back.
+void liberavolume();
+
 // Copies `origem` into a name or extension field of `tamanho` bytes, NUL included. The path
 // commands refuse longer names before they get here; a longer one would be cut, never overrun.
 void copianome(char* destino, std::size_t tamanho, const char* origem);

@@ -1,0 +1,53 @@
+// The volume as a text: its image in a JSON file, written out and read back exactly.
+//
+// Plain functions over strings; the file itself (the durable write, the lock) is the
+// platform's business (platform/disco.h). The layout, for a volume of one directory that
+// holds one file (each list in its order, newest first; the root's two lists at the top):
+//
+//   {
+//     "format": "zuno-volume",
+//     "version": 1,
+//     "limits": "bytes",
+//     "directories": [
+//       {
+//         "name": "docs", "ext": "", "date": "1999-03-05", "time": "09:07:00.00", "granule": 0,
+//         "directories": [],
+//         "files": [
+//           {"name": "carta", "ext": "txt", "date": "1999-03-05", "time": "09:07:00.00", "size": 600, "granules": [1, 2]}
+//         ]
+//       }
+//     ],
+//     "files": []
+//   }
+//
+// "limits" says how the names were measured against their limits: "utf-8" when they count
+// UTF-8 characters, "bytes" when every byte is a character (platform/texto.h). A name that
+// fits in bytes fits in characters too, so "bytes" is written only when every name fits that
+// way and the run counts bytes.
+//
+// Names and extensions are the bytes typed. JSON text is UTF-8, so a byte that is not part
+// of a valid UTF-8 sequence is written as a backslash, "x" and two hex digits: the Latin-1
+// "café" typed in the C locale is "caf\\xE9" in the file. No name holds a backslash (the path
+// syntax splits at it), so the escape is never ambiguous, and a person can type it too.
+#pragma once
+
+#include <string>
+
+namespace zuno {
+
+// The JSON text of the volume as it stands, ending in a line end. Changes nothing.
+std::string escrevevolume();
+
+// Replaces the volume with the one in `texto`, the cursors cleared. Refuses text that is not
+// JSON, another format or version, a field missing, unknown or of the wrong type, a limit
+// broken (names, extensions, entries per directory, depth), and a volume whose invariants do
+// not hold (volume/verifica.h, under the file's own "limits"). Then returns false with `erro`
+// saying what and where, in one line, and the volume is exactly as it was.
+bool levolume(const std::string& texto, std::string& erro);
+
+// A name's bytes as the file writes them (the escape above), and back; `desescapanome` returns
+// false for a backslash that does not begin a "\xHH".
+std::string escapanome(const std::string& bytes);
+bool desescapanome(const std::string& texto, std::string& bytes);
+
+}  // namespace zuno

@@ -297,10 +297,18 @@ struct montador {
     }
 };
 
-// The parser's own message without its prefix: "at line 3, column 5: syntax error ...".
+// The parser's own message without its prefix and without the bytes it last read (they may
+// be anything): "at line 3, column 5: syntax error while parsing object key - invalid
+// literal; expected string literal".
 std::string semprefixo(const char* oque) {
     const char* p = std::strstr(oque, "parse error ");
-    return p ? p + std::strlen("parse error ") : oque;
+    std::string r = p ? p + std::strlen("parse error ") : oque;
+    std::size_t lido = r.find("; last read: '");
+    if (lido != std::string::npos) {
+        std::size_t fim = r.find("'; ", lido + 14);
+        r.erase(lido, fim == std::string::npos ? std::string::npos : fim + 1 - lido);
+    }
+    return r;
 }
 
 bool monta(const json& j, std::string& erro) {

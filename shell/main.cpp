@@ -26,7 +26,7 @@ namespace {
 struct volumeguardado {
     const char* nome;     // FILE as given, for messages
     std::string caminho;  // the file that a save replaces
-    uint32_t salvas = 0;  // zuno::gtrocas when the file last held the volume
+    uint32_t tentadas = 0;  // zuno::gtrocas at the last save, or the last that failed
 
     explicit volumeguardado(const char* n) : nome(n) {}
 
@@ -43,19 +43,18 @@ struct volumeguardado {
             if (!certo) zuno::soltatrava();
         }
         if (!certo) std::fprintf(stderr, "zuno: %s: %s\n", nome, erro.c_str());
-        salvas = zuno::gtrocas;
+        tentadas = zuno::gtrocas;
         return certo;
     }
 
     // After a command: a volume that changed is saved. A failed save costs one line on stderr
-    // (after what the command printed) and is tried again after the next change.
+    // (after what the command printed) and is tried again after the next change, not after
+    // every command.
     void salva() {
-        if (zuno::gtrocas == salvas) return;
+        if (zuno::gtrocas == tentadas) return;
+        tentadas = zuno::gtrocas;
         std::string erro;
-        if (zuno::gravaarquivo(caminho, zuno::escrevevolume(), erro)) {
-            salvas = zuno::gtrocas;
-            return;
-        }
+        if (zuno::gravaarquivo(caminho, zuno::escrevevolume(), erro)) return;
         zuno::descarrega();
         std::fprintf(stderr, "zuno: %s: not saved: %s\n", nome, erro.c_str());
     }

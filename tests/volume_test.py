@@ -1,0 +1,366 @@
+#!/usr/bin/python3
+"""The volume kept in a file, through the real program: bad files refused, the lock, a folder
+that cannot be written, a full disk, SIGKILL at random moments, a session split over two runs
+and a setup script handed over to stdin (-i).
+
+Usage: volume_test.py ZUNO [unittest options]   (a class name runs that group alone)
+"""
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+ZUNO = None
+RELOGIO = "--clock=1999-03-05 09:07"
+PRAZO = 20.0  # seconds any one run may take
+AMBIENTE = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
+
+
+def roda(args, entrada=b"", pasta=None, prefixo=()):
+    """zuno with `args` and `entrada` on stdin: (status, stdout, stderr)."""
+    r = subprocess.run(list(prefixo) + [ZUNO] + list(args), input=entrada, cwd=pasta,
+                       capture_output=True, timeout=PRAZO, env=AMBIENTE)
+    return r.returncode, r.stdout, r.stderr
+
+
+def le(caminho):
+    with open(caminho, "rb") as f:
+        return f.read()
+
+
+def escreve(caminho, dados):
+    with open(caminho, "wb") as f:
+        f.write(dados)
+
+
+def fecha(processo):
+    """Ends a run that a test left running and closes its pipes."""
+    processo.kill()
+    processo.wait()
+    for f in (processo.stdin, processo.stdout, processo.stderr):
+        if f:
+            f.close()
+
+
+def bom(corpo='"directories": [], "files": []', limites="bytes"):
+    return ('{"format": "zuno-volume", "version": 1, "limits": "%s", %s}\n'
+            % (limites, corpo)).encode()
+
+
+def entrada(nome="a", ext="", granulo=0, filhos='"directories": [], "files": []'):
+    return ('{"name": "%s", "ext": "%s", "date": "1999-03-05", "time": "09:07:00.00", '
+            '"granule": %d, %s}' % (nome, ext, granulo, filhos))
+
+
+def arquivo(nome="f", tamanho=600, granulos="[1, 2]"):
+    return ('{"name": "%s", "ext": "", "date": "1999-03-05", "time": "09:07:00.00", '
+            '"size": %d, "granules": %s}' % (nome, tamanho, granulos))
+
+
+def sessao(semente, mudancas):
+    """A script of `mudancas` changes (creations and deletions that succeed or are refused, and
+    no size answer that is refused, so that every line ends a command), views among them."""
+    acaso = random.Random(semente)
+    linhas = []
+    while len([l for l in linhas if l.startswith(("criad", "criaa", "delet"))]) < mudancas:
+        d = acaso.choice("abcd")
+        f = acaso.choice("xyz")
+        linhas.append(acaso.choice([
+            "criad %s" % d, "criad %s\\%s" % (d, acaso.choice("ab")),
+            "criaa %s\\%s.t\n%d" % (d, f, acaso.choice([1, 600, 5000, 40000])),
+            "criaa %s\n%d" % (f, acaso.choice([1, 512, 513])),
+            "deletaa %s\\%s.t" % (d, f), "deletaa %s" % f, "deletad %s\\a" % d,
+            "deletad %s" % d, "verd %s" % d, "arvore"]))
+    return [l + "\n" for l in linhas]
+
+
+class Pasta(unittest.TestCase):
+    """Each test in a fresh folder of its own."""
+
+    def setUp(self):
+        self.pasta = tempfile.mkdtemp(prefix="zuno-volume-")
+        self.addCleanup(shutil.rmtree, self.pasta, True)
+        self.arquivo = os.path.join(self.pasta, "v.json")
+
+    def zuno(self, args, entrada=b"", prefixo=()):
+        return roda(args, entrada, self.pasta, prefixo)
+
+    def restos(self):
+        """What a run leaves in the folder besides the volume."""
+        return sorted(n for n in os.listdir(self.pasta) if n != "v.json")
+
+
+class Recusa(Pasta):
+    # Each file (bytes, or None for a directory) and the line on stderr that refuses it.
+    CASOS = [
+        ("not JSON", b'{"format": "zuno-volume",\n  "version": 1,\n  oops\n}\n',
+         "not JSON: at line 3, column 3: syntax error while parsing object key - invalid "
+         "literal; expected string literal"),
+        ("empty", b"", "not JSON: at line 1, column 1: syntax error while parsing value - "
+                       "unexpected end of input; expected '[', '{', or a literal"),
+        ("not UTF-8", b'{"format": "zuno-volume", "version": 1, "x": "\xe9"}',
+         "not JSON: at line 1, column 48: syntax error while parsing value - invalid string: "
+         "ill-formed UTF-8 byte"),
+        ("another format", b'{"format": "zip"}\n',
+         'not a zuno volume: no "format": "zuno-volume"'),
+        ("another version", b'{"format": "zuno-volume", "version": 2}\n',
+         "version 2: this zuno reads version 1"),
+        ("a field missing", b'{"format": "zuno-volume", "version": 1, "limits": "bytes", '
+                            b'"files": []}\n', 'no field "directories"'),
+        ("a field of the wrong type", bom('"directories": [], "files": {}'),
+         "files: not an array"),
+        ("a name too long", bom('"directories": [%s], "files": []' % entrada("abcdefghi")),
+         "directories[0].name: longer than 8 characters"),
+        ("too many files",
+         bom('"directories": [], "files": [%s]' % ", ".join(
+             arquivo("f%d" % i, 1, "[%d]" % i) for i in range(11))),
+         "files: 11 files, more than 10"),
+        ("a granule out of range", bom('"directories": [], "files": [%s]'
+                                       % arquivo(granulos="[255, 256]")),
+         "files[0].granules[1]: 256 is not from 0 to 255"),
+        ("a granule in two chains", bom('"directories": [%s], "files": [%s]'
+                                        % (entrada(granulo=2), arquivo())),
+         "files[0].granules[1]: granule 2 in two chains"),
+        ("a chain that does not fit its size", bom('"directories": [], "files": [%s]'
+                                                   % arquivo(tamanho=1025)),
+         "files[0].granules: 2 granules for a size of 1025, which takes 3"),
+        ("two entries of one name", bom('"directories": [%s, %s], "files": []'
+                                        % (entrada("a", "x", 0), entrada("a", "x", 1))),
+         "broken volume: RAIZ dirs: two entries named a.x"),
+        ("a directory", None, "Is a directory"),
+    ]
+
+    def test_each_bad_file_is_refused_and_left_as_it_was(self):
+        for nome, dados, erro in self.CASOS:
+            with self.subTest(nome):
+                if dados is None:
+                    os.mkdir(self.arquivo)
+                else:
+                    escreve(self.arquivo, dados)
+                status, saida, falha = self.zuno(["--volume=v.json"], b"criad novo\n")
+                self.assertEqual(status, 1)
+                self.assertEqual(saida, b"", "something was shown before the refusal")
+                self.assertEqual(falha.decode(), "zuno: v.json: %s\n" % erro)
+                if dados is None:
+                    os.rmdir(self.arquivo)
+                else:
+                    self.assertEqual(le(self.arquivo), dados, "the file was changed")
+                    os.unlink(self.arquivo)
+                self.assertEqual(self.restos(), [])
+
+    def test_a_file_that_cannot_be_read_and_a_folder_that_cannot_be_written(self):
+        # Root reads and writes anything, so these run as nobody.
+        nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] \
+            if os.geteuid() == 0 else []
+        os.chmod(self.pasta, 0o777)
+        dados = bom()
+        escreve(self.arquivo, dados)
+        os.chmod(self.arquivo, 0)
+        status, saida, falha = self.zuno(["--volume", "v.json"], b"", nobody)
+        self.assertEqual((status, saida, falha.decode()),
+                         (1, b"", "zuno: v.json: Permission denied\n"))
+        os.chmod(self.arquivo, 0o644)
+        os.chmod(self.pasta, 0o555)
+        status, saida, falha = self.zuno(["--volume", "v.json"], b"criad a\n", nobody)
+        self.assertEqual((status, saida, falha.decode()),
+                         (1, b"", "zuno: v.json: cannot write in its folder: Permission denied\n"))
+        os.chmod(self.pasta, 0o755)
+        self.assertEqual(le(self.arquivo), dados)
+        self.assertEqual(self.restos(), [])
+
+
+class Trava(Pasta):
+    def test_a_second_run_is_refused_while_the_first_runs_and_saves(self):
+        primeira = subprocess.Popen([ZUNO, "--volume=v.json", RELOGIO], cwd=self.pasta,
+                                    env=AMBIENTE, stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(fecha, primeira)
+
+        def espera_prompt():
+            visto = b""
+            while not visto.endswith(b"#"):
+                c = primeira.stdout.read(1)
+                self.assertTrue(c, "the first run ended")
+                visto += c
+
+        espera_prompt()
+        for linha in (b"criad a\n", b"criad b\n"):  # each save renames a new file over FILE
+            primeira.stdin.write(linha)
+            primeira.stdin.flush()
+            espera_prompt()
+            status, saida, falha = self.zuno(["--volume=v.json"], b"deletad a\n")
+            self.assertEqual((status, saida, falha), (1, b"", b"zuno: v.json: in use by "
+                                                              b"another process\n"))
+        primeira.stdin.write(b"shutdown\n")
+        primeira.stdin.close()
+        self.assertEqual(primeira.wait(PRAZO), 0)
+        self.assertEqual(self.restos(), [], "the lock file stays after the run")
+        status, saida, _ = self.zuno(["--volume=v.json", RELOGIO], b"verd\n")
+        self.assertEqual(status, 0)
+        self.assertIn(b"b              <DIR>     5/3/1999  09:07\n"
+                      b"a              <DIR>     5/3/1999  09:07\n", saida)
+
+
+class DiscoCheio(unittest.TestCase):
+    """A small tmpfs of its own, mounted in a mount namespace of this test alone."""
+
+    def test_a_save_that_fails_is_told_and_tried_again(self):
+        if os.environ.get("ZUNO_NS") != "1":
+            prefixo = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-rm"]
+            r = subprocess.run(prefixo + ["true"], capture_output=True)
+            if r.returncode != 0:
+                self.skipTest("no mount namespace here: " + r.stderr.decode().strip())
+            env = dict(os.environ, ZUNO_NS="1")
+            r = subprocess.run(prefixo + [sys.executable, __file__, ZUNO,
+                                          "DiscoCheio"], env=env, capture_output=True,
+                               timeout=4 * PRAZO)
+            self.assertEqual(r.returncode, 0, r.stdout.decode() + r.stderr.decode())
+            return
+        pasta = tempfile.mkdtemp(prefix="zuno-cheio-")
+        self.addCleanup(shutil.rmtree, pasta, True)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "zuno", pasta], check=True)
+        self.addCleanup(subprocess.run, ["umount", pasta])
+        arquivo = os.path.join(pasta, "v.json")
+        z = subprocess.Popen([ZUNO, "--volume=v.json", RELOGIO], cwd=pasta, env=AMBIENTE,
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        self.addCleanup(fecha, z)
+
+        def manda(linha):
+            z.stdin.write(linha)
+            z.stdin.flush()
+            visto = b""
+            while not visto.endswith(b"#"):
+                c = z.stdout.read(1)
+                self.assertTrue(c, "zuno ended")
+                visto += c
+
+        manda(b"")  # the first prompt
+        manda(b"criad a\n")
+        depoisdea = le(arquivo)
+        enche = os.path.join(pasta, "enche")
+        fd = os.open(enche, os.O_WRONLY | os.O_CREAT)
+        try:
+            while os.write(fd, b"x" * 512):
+                pass
+        except OSError:
+            pass
+        os.close(fd)
+        manda(b"criad b\n")
+        self.assertEqual(le(arquivo), depoisdea)
+        self.assertEqual(sorted(os.listdir(pasta)), ["enche", "v.json", "v.json.lock"])
+        os.unlink(enche)
+        manda(b"verd\n")
+        self.assertEqual(le(arquivo), depoisdea, "a command that changed nothing saved")
+        manda(b"criad c\n")
+        z.stdin.write(b"shutdown\n")
+        z.stdin.close()
+        self.assertEqual(z.wait(PRAZO), 0)
+        self.assertEqual(z.stderr.read(),
+                         b"zuno: v.json: not saved: No space left on device\n")
+        status, saida, _ = roda(["--volume=v.json"], b"arvore\n", pasta)
+        self.assertEqual(status, 0)
+        self.assertIn(b"#RAIZ\n\xc3\xc4\xc4c\n\xc3\xc4\xc4b\n\xc0\xc4\xc4a\n#", saida)
+
+
+class Queda(Pasta):
+    """SIGKILL at random moments of a scripted run: FILE always holds the volume after some
+    whole command, and it loads."""
+
+    MUDANCAS = 120
+    MORTES = 30
+
+    def test_a_killed_run_leaves_the_state_of_a_whole_command(self):
+        linhas = sessao(7, self.MUDANCAS)
+        # Every state FILE may hold: the file after each prefix of the script, run to its end.
+        estados = set()
+        for k in range(1, len(linhas) + 1):
+            caminho = os.path.join(self.pasta, "p.json")
+            status, _, falha = self.zuno(["--volume=p.json", RELOGIO],
+                                         "".join(linhas[:k]).encode())
+            self.assertEqual((status, falha), (0, b""))
+            if os.path.exists(caminho):
+                estados.add(le(caminho))
+                os.unlink(caminho)
+        self.assertGreater(len(estados), self.MUDANCAS // 4)
+        script = os.path.join(self.pasta, "script")
+        escreve(script, "".join(linhas).encode())
+        inicio = time.monotonic()
+        self.assertEqual(self.zuno(["--volume=v.json", RELOGIO, "script"])[0], 0)
+        duracao = time.monotonic() - inicio
+        os.unlink(self.arquivo)
+
+        acaso = random.Random(15)
+        achados = 0
+        for morte in range(self.MORTES):
+            z = subprocess.Popen([ZUNO, "--volume=v.json", RELOGIO, "script"], cwd=self.pasta,
+                                 env=AMBIENTE, stdout=subprocess.DEVNULL)
+            time.sleep(acaso.uniform(0, duracao))
+            z.kill()
+            z.wait()
+            if not os.path.exists(self.arquivo):
+                continue  # killed before the first change
+            achados += 1
+            dados = le(self.arquivo)
+            self.assertIn(dados, estados, "death %d left a state of no whole command" % morte)
+            status, _, falha = self.zuno(["--volume=v.json"], b"shutdown\n")
+            self.assertEqual((status, falha), (0, b""), "death %d" % morte)
+            self.assertEqual(le(self.arquivo), dados)
+            self.assertEqual(self.restos(), ["script"],
+                             "a temporary file or the lock stayed after death %d" % morte)
+            os.unlink(self.arquivo)
+        self.assertGreater(achados, self.MORTES // 3, "most deaths came before any save")
+
+
+class Continua(Pasta):
+    def test_the_second_run_shows_what_one_run_would_have_shown(self):
+        linhas = sessao(11, 80) + ["verd a\n", "verd b\n", "arvore\n", "mapa\n"]
+        status, inteira, _ = self.zuno([RELOGIO], "".join(linhas).encode())
+        self.assertEqual(status, 0)
+        _, banner, _ = self.zuno([RELOGIO])  # the banner and one prompt
+        corte = len(linhas) // 2
+        status, primeira, _ = self.zuno(["--volume=v.json", RELOGIO],
+                                        "".join(linhas[:corte]).encode())
+        self.assertEqual(status, 0)
+        status, segunda, _ = self.zuno(["--volume", "v.json", RELOGIO],
+                                       "".join(linhas[corte:]).encode())
+        self.assertEqual(status, 0)
+        self.assertTrue(segunda.startswith(banner))
+        self.assertEqual(primeira + segunda[len(banner):], inteira)
+
+    def test_interactive_goes_on_at_stdin_after_the_script(self):
+        escreve(os.path.join(self.pasta, "setup"), b"criad aula\ncriaa aula\\ex.txt\n600")
+        aluno = b"verd aula\nshutdown\nver\n"
+        _, umavez, _ = self.zuno([RELOGIO], b"criad aula\ncriaa aula\\ex.txt\n600\n" + aluno)
+        for args in (["-i", "setup"], ["setup", "--interactive", "--volume=v.json"]):
+            with self.subTest(args):
+                status, saida, falha = self.zuno([RELOGIO] + args, aluno)
+                self.assertEqual((status, saida, falha), (0, umavez, b""))
+        # Shutdown in the script ends the run; without -i stdin is never read.
+        escreve(os.path.join(self.pasta, "fim"), b"ver\nshutdown\n")
+        _, sofim, _ = self.zuno([RELOGIO], b"ver\nshutdown\n")
+        self.assertEqual(self.zuno([RELOGIO, "-i", "fim"], b"ver\n")[1], sofim)
+        self.assertEqual(self.zuno([RELOGIO, "setup"], aluno)[1],
+                         self.zuno([RELOGIO], b"criad aula\ncriaa aula\\ex.txt\n600\n")[1])
+        # With --echo both inputs are shown, and the end of stdin ends the output's last line.
+        status, saida, _ = self.zuno(["--echo", "-i", RELOGIO, "setup"], b"verd aula\n")
+        self.assertTrue(saida.endswith(b"#criad aula\n#criaa aula\\ex.txt\n"
+                                       b"Digite o tamanho do arquivo: 600\n#verd aula\n"
+                                       b"ex       txt        600  5/3/1999  09:07\n"
+                                       b"       0 diretorio(s)        600 bytes\n"
+                                       b"       1 arquivo(s)       129536 bytes livres\n#\n"),
+                        saida)
+
+
+def main():
+    global ZUNO
+    ZUNO = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
+
+
+if __name__ == "__main__":
+    main()

@@ -23,6 +23,8 @@ std::string le(std::vector<std::string> args) {
     if (o.eco) r += "echo ";
     if (o.relogiofixo)
         r += "clock " + std::to_string(o.data.da_day) + "/" + std::to_string(o.data.da_mon) + " ";
+    if (o.volume) r += std::string("volume ") + o.volume + " ";
+    if (o.interativo) r += "interactive ";
     r += o.roteiro ? std::string("script ") + o.roteiro : "stdin";
     return r;
 }
@@ -41,6 +43,10 @@ TEST(Opcoes, ReadsTheCommandLine) {
         {{"--", "--echo"}, "script --echo"},
         {{"--help", "--version"}, "help version stdin"},
         {{"--ver"}, "version stdin"},  // a long option's unambiguous start
+        {{"-i", "--volume=v.json", "s.txt"}, "volume v.json interactive script s.txt"},
+        {{"--volume", "v.json", "--interactive"}, "volume v.json interactive stdin"},
+        {{"--volume"}, "status 2"},
+        {{"--volume="}, "status 2"},
         {{"--frob"}, "status 2"},
         {{"-x"}, "status 2"},
         {{"--clock"}, "status 2"},

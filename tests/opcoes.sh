@@ -86,7 +86,7 @@ nome=help
 "$zuno" --help >"$tmp/saida" 2>"$tmp/erro" || falha "exit status $?"
 [ -s "$tmp/erro" ] && falha "wrote to stderr"
 [ "$(head -n 1 "$tmp/saida")" = "Usage: zuno [OPTION]... [SCRIPT]" ] || falha "no usage line"
-for opcao in --echo --clock=WHEN --help --version; do
+for opcao in --echo --clock=WHEN --help --version --volume=FILE --interactive; do
     grep -q -e "$opcao" "$tmp/saida" || falha "$opcao not named"
 done
 

@@ -423,6 +423,31 @@ class Teclas(TelaTeste):
         self.assertTrue(t.bruto.endswith(b"#\r\n"), t.bruto[-20:])
 
 
+class Roteiro(TelaTeste):
+    def test_a_setup_script_hands_over_to_the_line_editor(self):
+        pasta = tempfile.mkdtemp(prefix="zuno-roteiro-")
+        self.addCleanup(shutil.rmtree, pasta, True)
+        with open(os.path.join(pasta, "setup"), "w") as f:
+            f.write("criad aula\ncriaa aula\\ex.txt\n600\n")
+        t = Tela(None, pasta, programa=["ZUNO", "-i", "--volume=v.json", "setup"])
+        self.addCleanup(t.fecha)
+        # The script's prompts, unechoed, stand on one row; its last one is the editor's.
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "##Digite o tamanho do arquivo: #"
+                 and t.tela.cursor.x == 32, "the editor's prompt after the script")
+        t.digita("verd au", TAB)
+        t.espera(lambda: t.linha(t.tela.cursor.y).endswith("#verd aula"), "the completion")
+        t.comando("")
+        self.assertTrue(any(l.startswith("ex       txt        600  ") for l in t.linhas()),
+                        "\n".join(t.linhas()))
+        t.comando("criad casa")
+        t.digita(CTRL_D)
+        self.assertEqual(t.termina(), 0)
+        with open(os.path.join(pasta, "v.json")) as f:
+            volume = f.read()
+        self.assertIn('"name": "casa"', volume)
+        self.assertIn('"name": "ex", "ext": "txt"', volume)
+
+
 class Ambiente(TelaTeste):
     def test_no_color(self):
         t = self.abre({"NO_COLOR": "1"})

@@ -166,8 +166,10 @@ struct montador {
         std::string bytes;
         if (!desescapanome(j.get<std::string>(), bytes))
             return falha(onde, "a backslash that does not begin \\xHH");
-        if (bytes.find_first_of(std::string(".\\\0", 3)) != std::string::npos)
-            return falha(onde, "holds a dot, a backslash or a NUL byte");
+        // None of these can be typed in a name: the path syntax splits at the first two, a
+        // line ends at the third, and what follows a NUL byte is not kept.
+        if (bytes.find_first_of(std::string(".\\\n\0", 4)) != std::string::npos)
+            return falha(onde, "holds a dot, a backslash, a line end or a NUL byte");
         if (bytes.size() >= tamanho || contacaracteres(bytes, utf8) > std::size_t(limite))
             return falha(onde, "longer than " + std::to_string(limite) + " characters");
         copianome(destino, tamanho, bytes.c_str());

@@ -188,13 +188,13 @@ TEST_F(Imagem, RefusesABadTextAndKeepsTheVolume) {
          "directories[0].ext: longer than 3 characters"},
         {vol(R"("directories": [{"name": "a.b", "ext": "", "date": "1999-03-05", )"
              R"("time": "09:07:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
-         "directories[0].name: holds a dot, a backslash or a NUL byte"},
+         "directories[0].name: holds a dot, a backslash, a line end or a NUL byte"},
         {vol(R"("directories": [{"name": "a\\xZZ", "ext": "", "date": "1999-03-05", )"
              R"("time": "09:07:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
          "directories[0].name: a backslash that does not begin \\xHH"},
         {vol(R"("directories": [{"name": "a\u0000", "ext": "", "date": "1999-03-05", )"
              R"("time": "09:07:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
-         "directories[0].name: holds a dot, a backslash or a NUL byte"},
+         "directories[0].name: holds a dot, a backslash, a line end or a NUL byte"},
         {vol(R"("directories": [{"name": "a", "ext": "", "date": "1999-02-29", )"
              R"("time": "09:07:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
          "directories[0].date: no such day"},

@@ -1,0 +1,63 @@
+// The loader of the volume file under random input: one fuzz input is one file's bytes.
+//
+// Each run starts from the same small volume. A file that is refused must leave it exactly as
+// it was, with a message of one line; a file that is read must give a volume that keeps every
+// invariant (under the file's own "limits", and always under UTF-8's, the more lenient), and
+// whose text, written out and read again, is the same text. At the end the volume is emptied,
+// so that whatever the loader lost is a leak that LeakSanitizer can see.
+//
+// Built with libFuzzer by the `fuzz` preset; the replay test (tests/corpus_test.cpp) runs the
+// same function over every file of fuzz/volumes in the ordinary test build.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/console.h"
+#include "volume/imagem.h"
+#include "volume/verifica.h"
+#include "volume/volume.h"
+
+namespace {
+
+const char INICIAL[] =
+    R"({"format": "zuno-volume", "version": 1, "limits": "bytes", "directories": [)"
+    R"({"name": "docs", "ext": "", "date": "1999-03-05", "time": "09:07:00.00", "granule": 0,)"
+    R"( "directories": [], "files": [{"name": "carta", "ext": "txt", "date": "1999-03-05",)"
+    R"( "time": "09:07:00.00", "size": 600, "granules": [1, 2]}]}], "files": []})";
+
+void falha(const char* oque, const std::string& detalhe) {
+    std::fprintf(stderr, "%s: %s\n", oque, detalhe.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
+    const std::string texto(reinterpret_cast<const char*>(bytes), n);
+    std::string saida;
+    zuno::abretela(zuno::modotela{}, &saida);  // written back as a run in the C locale would
+    std::string erro;
+    zuno::iniciavolume();
+    if (!zuno::levolume(INICIAL, erro)) falha("the first volume is refused", erro);
+    const std::string antes = zuno::escrevevolume();
+
+    if (!zuno::levolume(texto, erro)) {
+        if (erro.empty() || erro.find('\n') != std::string::npos)
+            falha("a refusal without a message of one line", erro);
+        if (zuno::escrevevolume() != antes) falha("a refused file changed the volume", erro);
+    } else {
+        const nlohmann::json j = nlohmann::json::parse(texto);
+        if (j["limits"] == "bytes" && !(erro = zuno::verificavolume(false)).empty())
+            falha("a file read under \"bytes\" breaks them", erro);
+        if (!(erro = zuno::verificavolume(true)).empty()) falha("a file read is broken", erro);
+        const std::string escrito = zuno::escrevevolume();
+        if (!zuno::levolume(escrito, erro)) falha("what was written back is refused", erro);
+        if (zuno::escrevevolume() != escrito) falha("written back twice, two texts", escrito);
+    }
+    zuno::fechatela();
+    zuno::liberavolume();
+    return 0;
+}

@@ -1,11 +1,18 @@
 // Figures for the command loop: whole sessions run in-process, output collected in memory.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/disco.h"
 #include "platform/leitor.h"
 #include "shell/shell.h"
+#include "volume/granulos.h"
+#include "volume/imagem.h"
+#include "volume/volume.h"
 
 namespace {
 
@@ -44,10 +51,77 @@ void Listagem(benchmark::State& s) {
 void Mapa(benchmark::State& s) { roda(s, "", "mapa\n", 1); }
 void Tamanhos(benchmark::State& s) { roda(s, "", "criaa x\nabcdefghij 0 -3 0x0 5\ndeletaa x\n", 2); }
 
+// The volume that `sessao` leaves.
+void monta(const std::string& sessao) {
+    std::string saida;
+    zuno::abretela(zuno::modotela{}, &saida);
+    zuno::leitor l(sessao);
+    zuno::rodashell(l, false);
+    zuno::fechatela();
+}
+
+// Every granule used and the deepest tree the limits allow: a chain of ten directories, eight
+// directories and ten files in every directory of the first level and in the root, the disk's
+// rest in one file.
+std::string volumecheio() {
+    std::string s, caminho;
+    for (char c = 'a'; c <= 'j'; ++c) {
+        caminho += std::string(caminho.empty() ? "" : "\\") + c;
+        s += "criad " + caminho + "\n";
+    }
+    for (char d = 'b'; d <= 'h'; ++d) s += std::string("criad ") + d + "\n";
+    for (char d = 'a'; d <= 'h'; ++d)
+        for (char f = '0'; f <= '9'; ++f) s += std::string("criaa ") + d + "\\" + f + ".txt\n1\n";
+    for (char f = '0'; f <= '8'; ++f) s += std::string("criaa ") + f + ".txt\n1\n";
+    s += "criaa resto.dat\n76800\n";  // the 150 granules that the 106 entries above leave
+    monta(s);
+    return s;
+}
+
+// One save of the volume as --volume makes it after a change: the text, then the temporary
+// file written, flushed to the disk, renamed and the folder flushed; in $TMPDIR (or /tmp).
+void salva(benchmark::State& estado, const std::string& sessao) {
+    monta(sessao);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pasta = std::string(tmp && *tmp ? tmp : "/tmp") + "/zuno-bench-XXXXXX";
+    if (!::mkdtemp(&pasta[0])) {
+        estado.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string arquivo = pasta + "/v.json";
+    std::string erro;
+    for (auto _ : estado) {
+        if (!zuno::gravaarquivo(arquivo, zuno::escrevevolume(), erro)) {
+            estado.SkipWithError(erro.c_str());
+            break;
+        }
+    }
+    ::unlink(arquivo.c_str());
+    ::rmdir(pasta.c_str());
+    zuno::iniciavolume();
+}
+void SalvaUmaEntrada(benchmark::State& s) { salva(s, "criad docs\n"); }
+void SalvaCheio(benchmark::State& s) { salva(s, volumecheio()); }
+
+// Reading a full volume's text, the checker included, as --volume does at start-up.
+void CarregaCheio(benchmark::State& estado) {
+    volumecheio();
+    if (zuno::glivres != 0) estado.SkipWithError("the volume is not full");
+    const std::string texto = zuno::escrevevolume();
+    std::string erro;
+    for (auto _ : estado)
+        if (!zuno::levolume(texto, erro)) estado.SkipWithError(erro.c_str());
+    estado.SetBytesProcessed(estado.iterations() * static_cast<int64_t>(texto.size()));
+    zuno::iniciavolume();
+}
+
 BENCHMARK(CriaEApaga);
 BENCHMARK(Listagem);
 BENCHMARK(Mapa);
 BENCHMARK(Tamanhos);
+BENCHMARK(SalvaUmaEntrada)->UseRealTime();
+BENCHMARK(SalvaCheio)->UseRealTime();
+BENCHMARK(CarregaCheio);
 
 }  // namespace
 

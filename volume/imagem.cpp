@@ -35,8 +35,7 @@ std::size_t sequenciautf8(const std::string& s, std::size_t i) {
     }
     if (c >= 0xF0 && c <= 0xF4) {
         unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-        return segue(i + 1, lo, hi) && segue(i + 2, 0x80, 0xBF) && segue(i + 3, 0x80, 0xBF) ? 4
-                                                                                          : 0;
+        return segue(i + 1, lo, hi) && segue(i + 2, 0x80, 0xBF) && segue(i + 3, 0x80, 0xBF) ? 4 : 0;
     }
     return 0;
 }
@@ -62,9 +61,9 @@ std::string doisdigitos(int v) {
 std::string camposcomuns(const dados* e) {
     char data[32];
     std::snprintf(data, sizeof data, "%04d-%02d-%02d", e->d.da_year, e->d.da_mon, e->d.da_day);
-    return "\"name\": " + textojson(escapanome(e->nome)) + ", \"ext\": " +
-           textojson(escapanome(e->ext)) + ", \"date\": \"" + data + "\", \"time\": \"" +
-           doisdigitos(e->t.ti_hour) + ":" + doisdigitos(e->t.ti_min) + ":" +
+    return "\"name\": " + textojson(escapanome(e->nome)) +
+           ", \"ext\": " + textojson(escapanome(e->ext)) + ", \"date\": \"" + data +
+           "\", \"time\": \"" + doisdigitos(e->t.ti_hour) + ":" + doisdigitos(e->t.ti_min) + ":" +
            doisdigitos(e->t.ti_sec) + "." + doisdigitos(e->t.ti_hund) + "\"";
 }
 
@@ -126,7 +125,7 @@ bool cabeembytes(const dados* d) {
 // earlier volume back when it fails. `onde` names the place in the file for messages:
 // "directories[0].files[2].size".
 struct montador {
-    bool utf8;                 // the file's "limits"
+    bool utf8;                  // the file's "limits"
     bool usado[NUM_GRAN] = {};  // granules claimed so far
     std::string erro;
 
@@ -149,14 +148,13 @@ struct montador {
     }
 
     bool inteiro(const json& j, const std::string& onde, int64_t min, int64_t max, int64_t& v) {
-        if (!j.is_number_integer())
-            return falha(onde, "not a whole number");
+        if (!j.is_number_integer()) return falha(onde, "not a whole number");
         v = j.get<int64_t>();
         if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
             v = INT64_MAX;
         if (v < min || v > max)
-            return falha(onde, std::to_string(v) + " is not from " + std::to_string(min) +
-                                   " to " + std::to_string(max));
+            return falha(onde, std::to_string(v) + " is not from " + std::to_string(min) + " to " +
+                                   std::to_string(max));
         return true;
     }
 
@@ -204,8 +202,8 @@ struct montador {
             return falha(onde + ".date", "no such day");
         if (t[0] > 23 || t[1] > 59 || t[2] > 59)
             return falha(onde + ".time", "no such time of day");
-        e->d = date{static_cast<int16_t>(d[0]), static_cast<int8_t>(d[2]),
-                    static_cast<int8_t>(d[1])};
+        e->d =
+            date{static_cast<int16_t>(d[0]), static_cast<int8_t>(d[2]), static_cast<int8_t>(d[1])};
         e->t = time{static_cast<uint8_t>(t[1]), static_cast<uint8_t>(t[0]),
                     static_cast<uint8_t>(t[3]), static_cast<uint8_t>(t[2])};
         return true;
@@ -251,8 +249,10 @@ struct montador {
         for (std::size_t i = 0; i < cadeia.size(); ++i) {
             int16_t g;
             if (!granulo(cadeia[i], ondeg + "[" + std::to_string(i) + "]", g)) return false;
-            if (anterior == -1) e->granulo = g;
-            else granulos[anterior] = g;
+            if (anterior == -1)
+                e->granulo = g;
+            else
+                granulos[anterior] = g;
             granulos[g] = GRAN_FIM;
             anterior = g;
         }
@@ -267,9 +267,9 @@ struct montador {
         if (!dirs.is_array()) return falha(prefixo + "directories", "not an array");
         if (!arqs.is_array()) return falha(prefixo + "files", "not an array");
         if (dirs.size() > std::size_t(MAX_DIR))
-            return falha(prefixo + "directories", std::to_string(dirs.size()) +
-                                                      " directories, more than " +
-                                                      std::to_string(MAX_DIR));
+            return falha(
+                prefixo + "directories",
+                std::to_string(dirs.size()) + " directories, more than " + std::to_string(MAX_DIR));
         if (arqs.size() > std::size_t(MAX_ARQ))
             return falha(prefixo + "files", std::to_string(arqs.size()) + " files, more than " +
                                                 std::to_string(MAX_ARQ));
@@ -282,10 +282,12 @@ struct montador {
             const std::string o = prefixo + "directories[" + std::to_string(i) + "]";
             const json& jd = dirs[i];
             dados* e = liga(fim, d->dircont);
-            if (!campos(jd, o, {"name", "ext", "date", "time", "granule", "directories", "files"}) ||
+            if (!campos(jd, o,
+                        {"name", "ext", "date", "time", "granule", "directories", "files"}) ||
                 !nome(jd["name"], o + ".name", MAX_NOME, e->nome, sizeof e->nome) ||
                 !nome(jd["ext"], o + ".ext", MAX_EXT, e->ext, sizeof e->ext) ||
-                !momento(jd["date"], jd["time"], o, e) || !granulo(jd["granule"], o + ".granule", e->granulo))
+                !momento(jd["date"], jd["time"], o, e) ||
+                !granulo(jd["granule"], o + ".granule", e->granulo))
                 return false;
             granulos[e->granulo] = GRAN_FIM;
             if (!listas(jd, o, e, profundidade + 1)) return false;

@@ -2,7 +2,8 @@
 //
 // Plain functions over strings; the file itself (the durable write, the lock) is the
 // platform's business (platform/disco.h). The layout, for a volume of one directory that
-// holds one file (each list in its order, newest first; the root's two lists at the top):
+// holds one file (each list in its order, newest first; the root's two lists at the top; a
+// file is one line, cut in two here):
 //
 //   {
 //     "format": "zuno-volume",
@@ -13,7 +14,8 @@
 //         "name": "docs", "ext": "", "date": "1999-03-05", "time": "09:07:00.00", "granule": 0,
 //         "directories": [],
 //         "files": [
-//           {"name": "carta", "ext": "txt", "date": "1999-03-05", "time": "09:07:00.00", "size": 600, "granules": [1, 2]}
+//           {"name": "carta", "ext": "txt", "date": "1999-03-05", "time": "09:07:00.00",
+//            "size": 600, "granules": [1, 2]}
 //         ]
 //       }
 //     ],

@@ -65,7 +65,8 @@ TEST_F(Imagem, ReadsBackWhatItWrote) {
     } casos[] = {
         {"criad a\ncriad b\ncriaa a\\x.t\n2000\ndeletad b\ncriaa y\n1500\ncriaa \n1\n", false},
         {"criad caf\xE9\ncriaa caf\xE9\\\x01\x1b[2J.\xFF\xFE\n7\ncriad \xC3\xA7\xC3\xA3o\n", false},
-        {"criad ocupa\xC3\xA7\xC3\xA3o\ncriaa ocupa\xC3\xA7\xC3\xA3o\\\xF0\x9F\x98\x80.\xE4\xB8\xAD\n9\n",
+        {"criad ocupa\xC3\xA7\xC3\xA3o\ncriaa "
+         "ocupa\xC3\xA7\xC3\xA3o\\\xF0\x9F\x98\x80.\xE4\xB8\xAD\n9\n",
          true},
         {"criad a\ncriad a\\b\ncriad a\\b\\c\ncriad a\\b\\c\\d\ncriad a\\b\\c\\d\\e\n"
          "criad a\\b\\c\\d\\e\\f\ncriad a\\b\\c\\d\\e\\f\\g\ncriad a\\b\\c\\d\\e\\f\\g\\h\n"
@@ -94,10 +95,10 @@ TEST_F(Imagem, EscapesBytesThatAreNotUtf8) {
         const char* texto;
     } casos[] = {
         {"caf\xE9", "caf\\xE9"},
-        {"\xC3\xA7", "\xC3\xA7"},             // valid UTF-8 stays as it is
-        {"\xC3", "\\xC3"},                   // a sequence cut short
-        {"\xC0\xAF", "\\xC0\\xAF"},          // an overlong form
-        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
+        {"\xC3\xA7", "\xC3\xA7"},                      // valid UTF-8 stays as it is
+        {"\xC3", "\\xC3"},                             // a sequence cut short
+        {"\xC0\xAF", "\\xC0\\xAF"},                    // an overlong form
+        {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
         {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
         {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
         {"\x01\x7F", "\x01\x7F"},  // control bytes are UTF-8; JSON escapes them itself
@@ -147,8 +148,9 @@ TEST_F(Imagem, RefusesABadTextAndKeepsTheVolume) {
         std::string texto;
         const char* erro;
     } casos[] = {
-        {"", "not JSON: at line 1, column 1: syntax error while parsing value - unexpected end of "
-             "input; expected '[', '{', or a literal"},
+        {"",
+         "not JSON: at line 1, column 1: syntax error while parsing value - unexpected end of "
+         "input; expected '[', '{', or a literal"},
         {"{\n  \"format\": \"zuno-volume\",\n  x\n}",
          "not JSON: at line 3, column 3: syntax error while parsing object key - invalid literal; "
          "expected string literal"},
@@ -181,28 +183,36 @@ TEST_F(Imagem, RefusesABadTextAndKeepsTheVolume) {
              arq(R"("size": 9, "granules": [6])") + "]"),
          "broken volume: RAIZ files: two entries named a."},
         {vol(R"("directories": [{"name": "abcdefghi", "ext": "", "date": "1999-03-05", )"
-             R"("time": "09:07:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
+             R"("time": "09:07:00.00", "granule": 0, )" +
+             vazio + R"(}], "files": [])"),
          "directories[0].name: longer than 8 characters"},
         {vol(R"("directories": [{"name": "a", "ext": "abcd", "date": "1999-03-05", )"
-             R"("time": "09:07:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
+             R"("time": "09:07:00.00", "granule": 0, )" +
+             vazio + R"(}], "files": [])"),
          "directories[0].ext: longer than 3 characters"},
         {vol(R"("directories": [{"name": "a.b", "ext": "", "date": "1999-03-05", )"
-             R"("time": "09:07:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
+             R"("time": "09:07:00.00", "granule": 0, )" +
+             vazio + R"(}], "files": [])"),
          "directories[0].name: holds a dot, a backslash, a line end or a NUL byte"},
         {vol(R"("directories": [{"name": "a\\xZZ", "ext": "", "date": "1999-03-05", )"
-             R"("time": "09:07:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
+             R"("time": "09:07:00.00", "granule": 0, )" +
+             vazio + R"(}], "files": [])"),
          "directories[0].name: a backslash that does not begin \\xHH"},
         {vol(R"("directories": [{"name": "a\u0000", "ext": "", "date": "1999-03-05", )"
-             R"("time": "09:07:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
+             R"("time": "09:07:00.00", "granule": 0, )" +
+             vazio + R"(}], "files": [])"),
          "directories[0].name: holds a dot, a backslash, a line end or a NUL byte"},
         {vol(R"("directories": [{"name": "a", "ext": "", "date": "1999-02-29", )"
-             R"("time": "09:07:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
+             R"("time": "09:07:00.00", "granule": 0, )" +
+             vazio + R"(}], "files": [])"),
          "directories[0].date: no such day"},
         {vol(R"("directories": [{"name": "a", "ext": "", "date": "5/3/1999", )"
-             R"("time": "09:07:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
+             R"("time": "09:07:00.00", "granule": 0, )" +
+             vazio + R"(}], "files": [])"),
          "directories[0].date: not a date written YYYY-MM-DD"},
         {vol(R"("directories": [{"name": "a", "ext": "", "date": "1999-03-05", )"
-             R"("time": "24:00:00.00", "granule": 0, )" + vazio + R"(}], "files": [])"),
+             R"("time": "24:00:00.00", "granule": 0, )" +
+             vazio + R"(}], "files": [])"),
          "directories[0].time: no such time of day"},
     };
     digita("criad keep\ncriaa keep\\f\n700\n");
@@ -227,7 +237,8 @@ TEST_F(Imagem, RefusesWhatTheLimitsForbid) {
     }
     std::string erro;
     EXPECT_FALSE(levolume(R"({"format": "zuno-volume", "version": 1, "limits": "bytes", )"
-                          R"("directories": [)" + nove + R"(], "files": []})",
+                          R"("directories": [)" +
+                              nove + R"(], "files": []})",
                           erro));
     EXPECT_EQ(erro, "directories: 9 directories, more than 8");
 

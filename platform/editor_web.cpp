@@ -1,0 +1,133 @@
+// The keyboard and the screen of a web page, for the build compiled to WebAssembly: the same
+// interface as the terminal's editor (editor.h), with the page's terminal as the machine.
+//
+// Standard input, output and error are that terminal: isatty says so for all three, and every
+// write (the console's one write per flush) is handed to the page whole, as bytes. Lines come
+// from the page's own line editor, which draws the prompt, keeps the history and asks Tab's
+// choices of the shell's completion through the exports below. A read waits for the page under
+// Asyncify: the program is suspended there, the page goes on, and the line resumes it.
+//
+// What the page must provide on its Module object (web/pagina.js):
+//   escreve(fd, bytes)                  a write to stdout (1) or stderr (2); bytes is a copy
+//   pedelinha(prompt, comando, acorda)  one line; `prompt` is bytes, `comando` as in
+//                                       editorlelinha. acorda(n) is called once, at once or
+//                                       later: n >= 0 is the line's length in bytes, kept in
+//                                       Module.linhapronta (a Uint8Array) until it is copied;
+//                                       -1 the end (Ctrl-D), -2 Ctrl-C.
+#include "platform/editor.h"
+
+#include <emscripten.h>
+#include <wasi/api.h>
+
+#include <cstring>
+
+// clang-format off
+EM_JS(void, zuno_escreve, (int fd, const void* bytes, std::size_t n), {
+    Module.escreve(fd, HEAPU8.slice(bytes, bytes + n));
+});
+
+// Listed in ASYNCIFY_IMPORTS: the program may be suspended inside it.
+EM_JS(int, zuno_pedelinha, (const char* prompt, std::size_t n, int comando), {
+    return Asyncify.handleSleep(function(acorda) {
+        Module.pedelinha(HEAPU8.slice(prompt, prompt + n), comando != 0, acorda);
+    });
+});
+
+EM_JS(void, zuno_copialinha, (char* destino), {
+    HEAPU8.set(Module.linhapronta, destino);
+    Module.linhapronta = null;
+});
+// clang-format on
+
+namespace {
+
+bool ehterminal(__wasi_fd_t fd) { return fd <= 2; }
+
+}  // namespace
+
+// The C library's write and isatty end in these two WASI calls; defined here, they replace the
+// runtime's own, which would print stdout through console.log a line at a time.
+extern "C" __wasi_errno_t __wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t* partes,
+                                          std::size_t npartes, __wasi_size_t* escritos) {
+    if (fd != 1 && fd != 2) return __WASI_ERRNO_BADF;
+    __wasi_size_t total = 0;
+    for (std::size_t i = 0; i < npartes; ++i) {
+        if (partes[i].buf_len == 0) continue;
+        zuno_escreve(static_cast<int>(fd), partes[i].buf, partes[i].buf_len);
+        total += partes[i].buf_len;
+    }
+    *escritos = total;
+    return __WASI_ERRNO_SUCCESS;
+}
+
+extern "C" __wasi_errno_t __wasi_fd_fdstat_get(__wasi_fd_t fd, __wasi_fdstat_t* estado) {
+    if (!ehterminal(fd)) return __WASI_ERRNO_BADF;
+    std::memset(estado, 0, sizeof *estado);
+    estado->fs_filetype = __WASI_FILETYPE_CHARACTER_DEVICE;
+    return __WASI_ERRNO_SUCCESS;
+}
+
+// Standard input is read only through the editor (the reader asks it for every line): a read
+// of the descriptor itself has nothing behind it.
+extern "C" __wasi_errno_t __wasi_fd_read(__wasi_fd_t, const __wasi_iovec_t*, std::size_t,
+                                         __wasi_size_t*) {
+    return __WASI_ERRNO_BADF;
+}
+
+namespace zuno {
+
+namespace {
+
+completador completafn = nullptr;
+std::string linhatab;     // the line up to the cursor, written by the page for Tab
+std::string escolhastab;  // Tab's choices as the page reads them (zuno_completa)
+
+}  // namespace
+
+bool tomainterrupcao() { return false; }  // Ctrl-C reaches the program as a key, never a signal
+
+bool abreteclado(completador completa) {
+    completafn = completa;
+    return true;
+}
+
+leitura editorlelinha(const std::string& prompt, bool comando, std::string& linha) {
+    int n = zuno_pedelinha(prompt.data(), prompt.size(), comando ? 1 : 0);
+    if (n == -1) return leitura::FIM;
+    if (n < 0) return leitura::INTERROMPIDA;
+    linha.assign(static_cast<std::size_t>(n), '\0');
+    if (n > 0) zuno_copialinha(&linha[0]);
+    return leitura::LINHA;
+}
+
+}  // namespace zuno
+
+// Tab, for the page, while a read is suspended (called as raw exports, never through ccall):
+// the page writes the line up to the cursor, as UTF-8 bytes, into the `tamanho` bytes that
+// zuno_areatab gives, then zuno_completa answers with the choices at the address it returns:
+//   "<inicio>\0" then "<palavra>\0<mostra>\0<espaco 0 or 1>\0" for each choice, then "\0".
+// No field but the last is empty: a choice's word always holds a name or a command word.
+// Both addresses hold until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE char* zuno_areatab(std::size_t tamanho) {
+    zuno::linhatab.assign(tamanho, '\0');
+    return &zuno::linhatab[0];
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zuno_completa() {
+    std::string& r = zuno::escolhastab;
+    r.clear();
+    zuno::escolhas e;
+    if (zuno::completafn) e = zuno::completafn(zuno::linhatab);
+    r += std::to_string(e.inicio);
+    r += '\0';
+    for (const zuno::escolha& c : e.lista) {
+        r += c.palavra;
+        r += '\0';
+        r += c.mostra;
+        r += '\0';
+        r += c.espaco ? '1' : '0';
+        r += '\0';
+    }
+    r += '\0';
+    return r.c_str();
+}

@@ -8,9 +8,10 @@ set -eu
 # Build and run: the compiler, CMake, GNU readline for the line editor, nlohmann-json for the
 # volume file.
 programa="cmake make g++ libreadline-dev nlohmann-json3-dev"
-# Every test of `cmake --workflow --preset test` and of .ci/run.
+# Every test of `cmake --workflow --preset test` and of .ci/run; the web page's test builds
+# the site with emscripten, runs `npm ci` and drives Chromium, whose fonts draw the page.
 testes="libgtest-dev python3 python3-pyte groff-base bsdutils clang libclang-rt-14-dev
-        valgrind time"
+        valgrind time emscripten nodejs npm chromium fonts-dejavu-core"
 
 case "${1-}" in
     "") pacotes=$programa ;;
@@ -18,9 +19,14 @@ case "${1-}" in
     *) echo "usage: tools/prepara.sh [--testes]" >&2; exit 2 ;;
 esac
 
+# A package is there when it is installed, or when an installed package provides it (a
+# nodejs that carries its own npm, say).
+fornecidos=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null |
+    sed -n 's/^install ok installed|//p' | tr ',' '\n' | sed 's/ *(.*//; s/^ *//')
 falta=""
 for p in $pacotes; do
     dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
+        printf '%s\n' "$fornecidos" | grep -qx "$p" ||
         falta="$falta $p"
 done
 [ -z "$falta" ] && exit 0

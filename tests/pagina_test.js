@@ -1,0 +1,509 @@
+// The web page in a real browser: headless Chromium (the system's, through puppeteer-core)
+// opens build/web/site from a static server on 127.0.0.1 that this test starts and stops, and
+// once from its file:// address, types at the terminal and reads the terminal's own buffer
+// (window.zunoTerminal), as tela_test.py reads pyte's screen. Every step waits for a state of
+// that buffer, with a deadline for failure, never for a fixed time.
+//
+// Usage: node pagina_test.js SITE [PNG]   (puppeteer-core on NODE_PATH; PNG: where the picture
+// of the page for the README goes)
+'use strict';
+
+const assert = require('node:assert/strict');
+const {test, before, after} = require('node:test');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const SITE = path.resolve(process.argv[2] || 'build/web/site');
+const FOTO = process.argv[3];
+const PRAZO = 10000;  // ms a state of the screen may take before the test fails
+
+// The system's Chromium: CHROMIUM if set, else the first `chromium` on PATH.
+function achachromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const d of (process.env.PATH || '').split(path.delimiter)) {
+    const p = path.join(d, 'chromium');
+    try {
+      fs.accessSync(p, fs.constants.X_OK);
+      return p;
+    } catch (e) { /* not here */ }
+  }
+  throw new Error('chromium is not on PATH (Debian: apt-get install chromium)');
+}
+
+// A plain static server of the site: the files and their types, no special headers.
+function serve(pasta) {
+  const tipos = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
+                 '.css': 'text/css', '.png': 'image/png'};
+  const servidor = http.createServer((pedido, resposta) => {
+    const nome = decodeURIComponent(new URL(pedido.url, 'http://x').pathname);
+    const arquivo = path.join(pasta, nome === '/' ? 'index.html' : nome);
+    if (!arquivo.startsWith(pasta + path.sep)) {
+      resposta.writeHead(403).end();
+      return;
+    }
+    fs.readFile(arquivo, (erro, dados) => {
+      if (erro) {
+        resposta.writeHead(404).end();
+        return;
+      }
+      resposta.writeHead(200, {'Content-Type': tipos[path.extname(arquivo)] || 'application/octet-stream'});
+      resposta.end(dados);
+    });
+  });
+  return new Promise((pronto) => servidor.listen(0, '127.0.0.1', () => pronto(servidor)));
+}
+
+let navegador, servidor, perfil, endereco;
+const erros = [];  // every page error and console error of every page opened
+
+before(async () => {
+  servidor = await serve(SITE);
+  endereco = `http://127.0.0.1:${servidor.address().port}/`;
+  perfil = fs.mkdtempSync(path.join(os.tmpdir(), 'zuno-chromium-'));
+  const opcoes = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                  '--disable-background-networking', '--disable-component-update',
+                  '--disable-sync', `--user-data-dir=${perfil}`];
+  if (process.getuid?.() === 0) opcoes.push('--no-sandbox');  // Chromium refuses root otherwise
+  navegador = await puppeteer.launch({executablePath: achachromium(), headless: true,
+                                      args: opcoes, defaultViewport: {width: 900, height: 640}});
+});
+
+after(async () => {
+  if (navegador) await navegador.close();
+  if (servidor) await new Promise((fim) => servidor.close(fim));
+  if (perfil) fs.rmSync(perfil, {recursive: true, force: true});
+});
+
+// What the test reads of the terminal, put in the page before its own scripts run.
+function leitores() {
+  window.zunoteste = {
+    linha(y) {
+      const l = window.zunoTerminal.buffer.active.getLine(y);
+      return l ? l.translateToString(true).replace(/ +$/, '') : '';
+    },
+    linhas() {
+      const b = window.zunoTerminal.buffer.active;
+      const r = [];
+      for (let y = 0; y < b.length; y++) r.push(this.linha(y));
+      return r;
+    },
+    tela() {
+      const b = window.zunoTerminal.buffer.active;
+      return this.linhas().slice(b.baseY, b.baseY + window.zunoTerminal.rows);
+    },
+    cursor() {
+      const b = window.zunoTerminal.buffer.active;
+      const y = b.baseY + b.cursorY;
+      return {y, x: b.cursorX, linha: this.linha(y)};
+    },
+    // The colour of a cell: 'default', or the palette's index.
+    cor(y, x) {
+      const c = window.zunoTerminal.buffer.active.getLine(y).getCell(x);
+      return c.isFgDefault() ? 'default' : c.isFgPalette() ? c.getFgColor() : 'rgb';
+    },
+    continua(y) {
+      return window.zunoTerminal.buffer.active.getLine(y).isWrapped;
+    },
+  };
+}
+
+class Pagina {
+  static async abre(url) {
+    const p = new Pagina();
+    p.page = await navegador.newPage();
+    p.page.on('pageerror', (e) => erros.push(`${url}: ${e.message}`));
+    p.page.on('console', (m) => {
+      if (m.type() === 'error') erros.push(`${url}: console: ${m.text()}`);
+    });
+    await p.page.evaluateOnNewDocument(leitores);
+    await p.page.goto(url);
+    await p.prompt();
+    return p;
+  }
+
+  async fecha() {
+    await this.page.close();
+  }
+
+  le(fn, ...args) {
+    return this.page.evaluate(fn, ...args);
+  }
+
+  tela() {
+    return this.le(() => window.zunoteste.tela());
+  }
+
+  cursor() {
+    return this.le(() => window.zunoteste.cursor());
+  }
+
+  // Waits until fn(...args), run in the page, is true.
+  async espera(oque, fn, ...args) {
+    try {
+      await this.page.waitForFunction(fn, {polling: 'raf', timeout: PRAZO}, ...args);
+    } catch (e) {
+      const tela = await this.tela().catch(() => []);
+      throw new Error(`the screen never showed ${oque}; it shows:\n${tela.join('\n')}`);
+    }
+  }
+
+  // The line at the cursor is `texto`, the cursor right after it (lines are read without
+  // their trailing blanks).
+  linhaatual(texto) {
+    return this.espera(JSON.stringify(texto), (t) => {
+      const c = window.zunoteste.cursor();
+      return c.linha === t.trimEnd() && c.x === [...t].length;
+    }, texto);
+  }
+
+  prompt() {
+    return this.linhaatual('#');
+  }
+
+  // Types `linha` and Enter, and waits for the cursor to stand after `depois` on a lower row.
+  async comando(linha, depois = '#') {
+    const antes = (await this.cursor()).y;
+    await this.page.keyboard.type(linha + '\n');
+    await this.espera(`${JSON.stringify(depois)} after ${JSON.stringify(linha)}`, (y0, d) => {
+      const c = window.zunoteste.cursor();
+      return c.y > y0 && c.linha === d.trimEnd() && c.x === [...d].length;
+    }, antes, depois);
+  }
+
+  tecla(nome, vezes = 1) {
+    return (async () => {
+      for (let i = 0; i < vezes; i++) await this.page.keyboard.press(nome);
+    })();
+  }
+
+  async ctrl(letra) {
+    await this.page.keyboard.down('Control');
+    await this.page.keyboard.press(`Key${letra.toUpperCase()}`);
+    await this.page.keyboard.up('Control');
+  }
+
+  digita(texto) {
+    return this.page.keyboard.type(texto);
+  }
+
+  // The row of the last line on screen that holds `texto`, as a buffer row.
+  async onde(texto) {
+    const y = await this.le((t) => {
+      const l = window.zunoteste.linhas();
+      for (let i = l.length - 1; i >= 0; i--) if (l[i].includes(t)) return i;
+      return -1;
+    }, texto);
+    assert.notEqual(y, -1, `${JSON.stringify(texto)} is not on screen:\n${(await this.tela()).join('\n')}`);
+    return y;
+  }
+
+  linhas(de, ate) {
+    return this.le((a, b) => window.zunoteste.linhas().slice(a, b), de, ate);
+  }
+}
+
+const BANNER = [
+  ' \\|/ ____ \\|/ ,---------.',
+  '  @~/ ,. \\~@  | ZUNO!!! |',
+  ' /_( \\__/ )_\\  )--------\'',
+  '----\\__U_/-----------',
+  '',
+  'Welcome to ZUNO 99 - Kernel 1.6.1',
+  '',
+  '#',
+];
+
+const AMARELO = 11;  // the program's colour 14, granules in use
+const BRANCO = 15;   // its colour 15, free granules
+const VERDE = 10;    // its colour 10, the welcome line
+
+test('the banner, the welcome line and the first prompt, in their colours', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    assert.deepEqual((await p.tela()).slice(0, 8), BANNER);
+    assert.equal(await p.le(() => window.zunoTerminal.cols), 80);
+    assert.equal(await p.le(() => window.zunoTerminal.rows), 25);
+    const cores = await p.le(() => [[0, 1], [0, 14], [3, 0], [5, 0], [5, 32], [7, 0]]
+        .map(([y, x]) => window.zunoteste.cor(y, x)));
+    // magenta 13, red 4 (its dark shade), cyan 3, the welcome line light green, the prompt as
+    // the terminal writes by default
+    assert.deepEqual(cores, [13, 1, 6, VERDE, VERDE, 'default']);
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('a tree, and the map of four rows of 80, 80, 80 and 26 cells wrapped by the terminal', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('criad docs');
+    await p.comando('criad docs\\cartas');
+    await p.comando('criad dados');
+    await p.comando('arvore');
+    let y = await p.onde('#arvore');
+    assert.deepEqual(await p.linhas(y + 1, y + 6),
+                     ['RAIZ', '├──dados', '└──docs', '   └──cartas', '#']);
+    await p.comando('mapa');
+    y = (await p.onde('#mapa')) + 1;
+    assert.deepEqual(await p.linhas(y, y + 5), [
+      ' '.repeat(10) + '▓'.repeat(3) + '░'.repeat(67), '░'.repeat(80), '░'.repeat(80),
+      '░'.repeat(26), '#']);
+    const { cores, continua } = await p.le((y0) => ({
+      cores: [[y0, 10], [y0, 12], [y0, 13], [y0, 79], [y0 + 1, 0], [y0 + 3, 25], [y0 + 4, 0]]
+          .map(([a, b]) => window.zunoteste.cor(a, b)),
+      continua: [0, 1, 2, 3].map((i) => window.zunoteste.continua(y0 + i)),
+    }), y);
+    assert.deepEqual(cores, [AMARELO, AMARELO, BRANCO, BRANCO, BRANCO, BRANCO, 'default']);
+    assert.deepEqual(continua, [false, true, true, true]);  // one line of the program's
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('the size question takes "100 abc" as natively, and refuses what is not above 0', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    const pergunta = 'Digite o tamanho do arquivo: ';
+    const erro = 'Erro: Tamanho precisa ser maior que 0';
+    await p.comando('criaa a', pergunta);
+    await p.comando('0', pergunta);
+    await p.comando('xy', pergunta);
+    await p.comando('100 abc');
+    const y = (await p.cursor()).y;
+    assert.deepEqual(await p.linhas(y - 8, y + 1), [
+      '#criaa a',
+      pergunta + '0',
+      erro,
+      pergunta + 'xy',
+      erro,
+      pergunta + erro,  // "y": the same again, on the question's line
+      pergunta + '100 abc',
+      '#Comando ou nome de arquivo invalido',  // "abc", read as the next command line
+      '#',
+    ]);
+    await p.comando('verd');
+    assert.match((await p.tela()).join('\n'), /^a {19}100 /m);
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('Tab completes a nested path from the volume; a second Tab lists the choices', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('criad docs');
+    await p.comando('criad docs\\cartas');
+    await p.comando('criaa docs\\cartas\\velho.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('700');
+    await p.comando('criad dados');
+    await p.digita('vers');
+    await p.tecla('Tab');
+    await p.digita('docs\\');
+    await p.linhaatual('#verset docs\\');  // a space after a word that takes a path
+    await p.ctrl('u');
+    await p.digita('verd docs\\ca');
+    await p.tecla('Tab');
+    await p.digita('|');
+    await p.linhaatual('#verd docs\\cartas|');  // nothing after a directory
+    await p.ctrl('u');
+    await p.digita('deletaa docs\\cartas\\v');
+    await p.tecla('Tab');
+    await p.digita('|');
+    await p.linhaatual('#deletaa docs\\cartas\\velho.txt|');
+    await p.ctrl('u');
+    await p.digita('verd d');
+    await p.tecla('Tab', 2);
+    await p.espera('the list of choices', () => window.zunoteste.tela().includes('dados\\  docs\\'));
+    await p.linhaatual('#verd d');
+    const y = (await p.cursor()).y;
+    assert.deepEqual(await p.linhas(y - 2, y + 1), ['#verd d', 'dados\\  docs\\', '#verd d']);
+    await p.tecla('Tab');  // a third lists them again
+    await p.espera('the list again', (y0) => window.zunoteste.cursor().y === y0 + 2, y);
+    await p.ctrl('u');
+    await p.comando('');
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('Up and Down go through the command lines, never the size answers', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('ver');
+    await p.comando('criaa b', 'Digite o tamanho do arquivo: ');
+    await p.comando('5');
+    await p.tecla('ArrowUp');
+    await p.linhaatual('#criaa b');
+    await p.tecla('ArrowUp');
+    await p.linhaatual('#ver');
+    await p.tecla('ArrowUp');  // the oldest stays
+    await p.linhaatual('#ver');
+    await p.tecla('ArrowDown');
+    await p.linhaatual('#criaa b');
+    await p.tecla('ArrowDown');
+    await p.linhaatual('#');
+    await p.tecla('ArrowUp', 2);
+    await p.linhaatual('#ver');
+    await p.comando('');
+    const y = (await p.cursor()).y;
+    assert.deepEqual(await p.linhas(y - 2, y + 1), ['#ver', 'ZUNO 99 Kernel 1.6.1', '#']);
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('the editing keys move and delete as at the native prompt', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.digita('cria docs');
+    await p.tecla('Home');
+    await p.tecla('ArrowRight', 4);
+    await p.digita('d');
+    await p.espera('"d" inserted', () => {  // the cursor right after it
+      const c = window.zunoteste.cursor();
+      return c.linha === '#criad docs' && c.x === 6;
+    });
+    await p.tecla('End');
+    await p.tecla('Backspace');
+    await p.tecla('ArrowLeft', 2);
+    await p.tecla('Delete');
+    await p.espera('"criad dc"', () => window.zunoteste.cursor().linha === '#criad dc');
+    await p.ctrl('a');
+    await p.ctrl('k');
+    await p.linhaatual('#');
+    await p.digita('xx ver');
+    await p.tecla('ArrowLeft', 3);
+    await p.ctrl('u');
+    await p.espera('"ver" alone', () => window.zunoteste.cursor().linha === '#ver');
+    await p.ctrl('e');
+    await p.comando('');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], 'ZUNO 99 Kernel 1.6.1');
+    // A line longer than the row wraps at the terminal's edge and is edited across it.
+    const y = (await p.cursor()).y;
+    await p.digita('a'.repeat(85));
+    await p.espera('the line wrapped after 79', (y0) =>
+      window.zunoteste.linha(y0 + 1) === 'a'.repeat(6), y);
+    await p.ctrl('a');
+    await p.digita('X');
+    await p.espera('X first', (y0) => window.zunoteste.linha(y0) === '#X' + 'a'.repeat(78) &&
+      window.zunoteste.linha(y0 + 1) === 'a'.repeat(7), y);
+    assert.deepEqual(await p.cursor(), {y, x: 2, linha: '#X' + 'a'.repeat(78)});
+    await p.ctrl('u');
+    await p.comando('');
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('Ctrl-C abandons the line and the size question; the volume stays as it was', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.digita('criad docs');
+    await p.linhaatual('#criad docs');
+    await p.ctrl('c');
+    await p.prompt();
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], '#criad docs^C');
+    await p.comando('criaa a', 'Digite o tamanho do arquivo: ');
+    await p.digita('12');
+    await p.linhaatual('Digite o tamanho do arquivo: 12');
+    await p.ctrl('c');
+    await p.prompt();
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], 'Digite o tamanho do arquivo: 12^C');
+    await p.comando('verd');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
+    await p.comando('mapa');
+    assert.equal((await p.linhas((await p.cursor()).y - 4))[0], ' '.repeat(10) + '░'.repeat(70));
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('shutdown and Ctrl-D end the session; Enter starts a fresh one', async () => {
+  const p = await Pagina.abre(endereco);
+  const fim = 'Sessão encerrada. Tecle Enter para começar outra.';
+  try {
+    await p.comando('criad x');
+    await p.digita('shutdown\n');
+    await p.espera('the end after shutdown', (f) => window.zunoteste.cursor().linha === '' &&
+      window.zunoteste.tela().includes(f), fim);
+    let y = (await p.cursor()).y;
+    assert.deepEqual(await p.linhas(y - 2, y), ['#shutdown', fim]);
+    await p.tecla('Enter');
+    await p.espera('a new banner at the top', (b) => {
+      const t = window.zunoteste.tela();
+      return b.every((l, i) => t[i] === l) && window.zunoteste.cursor().x === 1;
+    }, BANNER);
+    await p.tecla('ArrowUp');  // the new session's history is empty
+    await p.comando('verd');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
+    await p.ctrl('d');
+    await p.espera('the end after Ctrl-D', (f) => window.zunoteste.cursor().linha === '' &&
+      window.zunoteste.tela().includes(f), fim);
+    y = (await p.cursor()).y;
+    assert.deepEqual(await p.linhas(y - 2, y), ['#', fim]);
+    await p.tecla('Enter');
+    await p.prompt();
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('a pasted block runs line by line, size answers included', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.le(() => window.zunoTerminal.paste('criad p1\ncriaa p1\\f\n42\nverd p1\n'));
+    await p.espera('the listing of p1', () => window.zunoteste.tela().some((l) => /^ +1 arquivo/.test(l)) &&
+      window.zunoteste.cursor().linha === '#');
+    const y = await p.onde('#criad p1');
+    assert.deepEqual(await p.linhas(y, y + 4), [
+      '#criad p1', '#criaa p1\\f', 'Digite o tamanho do arquivo: 42', '#verd p1']);
+    assert.match((await p.linhas(y + 4, y + 5))[0], /^f {20}42 /);
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('the page works from its file:// address too', async () => {
+  const p = await Pagina.abre('file://' + path.join(SITE, 'index.html'));
+  try {
+    assert.deepEqual((await p.tela()).slice(0, 8), BANNER);
+    await p.comando('criad docs');
+    await p.digita('ver');
+    await p.tecla('Tab', 2);
+    await p.espera('the choices', () => window.zunoteste.tela().includes('ver     verd    verset'));
+    await p.ctrl('u');
+    await p.digita('verd d');
+    await p.tecla('Tab');
+    await p.comando('');
+    assert.match((await p.tela()).join('\n'), /#verd docs\n Arquivo nao encontrado\n#$/m);
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('the picture of the page for the README', {skip: !FOTO && 'no PNG asked for'}, async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('criad docs');
+    await p.comando('criaa docs\\carta.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('600');
+    await p.comando('criad docs\\fotos');
+    await p.comando('criad jogos');
+    await p.comando('arvore');
+    await p.comando('verset docs\\carta.txt');
+    await p.digita('verset docs\\c');
+    await p.tecla('Tab');
+    await p.linhaatual('#verset docs\\carta.txt');
+    const caixa = await (await p.page.$('#terminal')).boundingBox();
+    await p.page.screenshot({path: FOTO, clip: caixa});
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('no page showed an error', () => {
+  assert.deepEqual(erros, []);
+});

@@ -4,12 +4,14 @@
 // (window.zunoTerminal), as tela_test.py reads pyte's screen. Every step waits for a state of
 // that buffer, with a deadline for failure, never for a fixed time.
 //
-// Usage: node pagina_test.js SITE [PNG]   (puppeteer-core on NODE_PATH; PNG: where the picture
-// of the page for the README goes)
+// Usage: node pagina_test.js SITE [PNG [ZUNO]]   (puppeteer-core on NODE_PATH; PNG: where the
+// picture of the page for the README goes; ZUNO: the native program with its line editor, whose
+// screen on an emulated terminal the page's must equal, key for key)
 'use strict';
 
 const assert = require('node:assert/strict');
 const {test, before, after} = require('node:test');
+const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
@@ -18,6 +20,7 @@ const puppeteer = require('puppeteer-core');
 
 const SITE = path.resolve(process.argv[2] || 'build/web/site');
 const FOTO = process.argv[3];
+const NATIVO = process.argv[4];
 const PRAZO = 10000;  // ms a state of the screen may take before the test fails
 
 // The system's Chromium: CHROMIUM if set, else the first `chromium` on PATH.
@@ -421,9 +424,11 @@ test('Ctrl-C abandons the line and the size question; the volume stays as it was
   }
 });
 
+const FIM = 'Sessão encerrada. Tecle Enter para começar outra.';  // the page's, after a session
+
 test('shutdown and Ctrl-D end the session; Enter starts a fresh one', async () => {
   const p = await Pagina.abre(endereco);
-  const fim = 'Sessão encerrada. Tecle Enter para começar outra.';
+  const fim = FIM;
   try {
     await p.comando('criad x');
     await p.digita('shutdown\n');
@@ -479,6 +484,71 @@ test('the page works from its file:// address too', async () => {
     await p.tecla('Tab');
     await p.comando('');
     assert.match((await p.tela()).join('\n'), /#verd docs\n Arquivo nao encontrado\n#$/m);
+  } finally {
+    await p.fecha();
+  }
+});
+
+// Keys as a terminal sends them, and what the line at the cursor shows when the step is over
+// (and the line above it, where that is needed to tell the end of the step).
+const PASSOS = [
+  ['criad docs\r', '#'],
+  ['criad docs\\cartas\r', '#'],
+  ['criaa docs\\cartas\\velho.txt\r', 'Digite o tamanho do arquivo: '],
+  ['700\r', '#'],
+  ['criad dados\r', '#'],
+  ['verd d\t\t', '#verd d', 'dados\\  docs\\'],
+  ['\x15arvore\r', '#'],
+  ['mapa\r', '#'],
+  ['criaa x\r', 'Digite o tamanho do arquivo: '],
+  ['100 abc\r', '#', '#Comando ou nome de arquivo invalido'],
+  ['\x1b[A', '#criaa x'],  // "abc" came from the size answer's line: not in the history
+  ['\x1b[A', '#mapa'],
+  ['\x03', '#', '#mapa^C'],
+  ['deletaa docs\\cartas\\v\t', '#deletaa docs\\cartas\\velho.txt'],
+  ['\x01' + '\x1b[C'.repeat(7) + '\x0b', '#deletaa'],
+  ['\x15' + 'a'.repeat(85), 'a'.repeat(6), '#' + 'a'.repeat(79)],
+  ['\r', '#', 'Erro: Linha muito longa (maximo 59 caracteres)'],
+  ['criaa y\r', 'Digite o tamanho do arquivo: '],
+  ['12', 'Digite o tamanho do arquivo: 12'],
+  ['\x03', '#', 'Digite o tamanho do arquivo: 12^C'],  // alone: the tty drops what Ctrl-C follows
+  ['ajuda\r', '#'],
+  ['cri\t\t\t', '#cria', 'criaa  criad'],
+  ['\x15clear\r', '#'],
+  ['ver\r', '#', 'ZUNO 99 Kernel 1.6.1'],
+  ['\x04', ''],  // Ctrl-D: the end; the line below the last prompt
+];
+
+test('the same keys show the same screen as the native program on a terminal',
+     {skip: !NATIVO && 'no native program with its line editor given'}, async () => {
+  const nativas = JSON.parse(execFileSync('/usr/bin/python3',
+      [path.join(__dirname, 'tela_passos.py'), NATIVO], {input: JSON.stringify(PASSOS)}));
+  const p = await Pagina.abre(endereco);
+  try {
+    for (let i = 0; i < PASSOS.length; i++) {
+      const [teclas, linha, acima] = PASSOS[i];
+      // The keys run the program at once; then the terminal has parsed all it was given.
+      await p.le((t) => new Promise((feito) => {
+        window.zunoTerminal.input(t);
+        window.zunoTerminal.write('', feito);
+      }), teclas);
+      await p.espera(JSON.stringify(PASSOS[i]), (l, c) => {
+        const t = window.zunoteste;
+        const k = t.cursor();
+        return k.linha === l.trimEnd() && k.x === [...l].length &&
+          (c === null || t.linha(k.y - 1) === c);
+      }, linha, acima ?? null);
+      const tela = await p.le(() => {
+        const b = window.zunoTerminal.buffer.active;
+        return {linhas: window.zunoteste.tela(), cursor: [b.cursorY, b.cursorX]};
+      });
+      const nativa = nativas[i];
+      if (teclas === '\x04') {  // the end, where the page says so on the next line
+        nativa.linhas[nativa.cursor[0]] = FIM;
+        nativa.cursor[0]++;
+      }
+      assert.deepEqual(tela, nativa, `after step ${i + 1}, ${JSON.stringify(PASSOS[i])}`);
+    }
   } finally {
     await p.fecha();
   }

@@ -44,15 +44,13 @@ class ZunoEditor {
   // at once when the queue already holds the line: tipo 'linha' with the line typed, 'fim' for
   // Ctrl-D on an empty line, 'interrompida' for Ctrl-C.
   pede(prompt, comando, responde) {
-    const linhas = this.historico.slice();
-    linhas.push([]);
     this.pedido = {
       prompt, comando, responde,
       linha: [],       // the line, one character (code point) a cell
       cursor: 0,       // index in linha
       fila: 0,         // the row of the screen's cursor, counted from the prompt's
-      linhas,          // the history as edited in this read, the line being typed last
-      indice: linhas.length - 1,
+      linhas: null,    // the history as edited in this read, the line being typed last
+      indice: this.historico.length,  // where in linhas the line shown stands
       tab: null,       // the last key was Tab: {mudou} tells whether it changed the line
     };
     this.desenha();
@@ -176,6 +174,7 @@ class ZunoEditor {
   // Up (-1) and Down (+1): the line stays as edited while this read goes on.
   historia(passo) {
     const p = this.pedido;
+    if (!p.linhas) p.linhas = this.historico.concat([[]]);  // taken at the first Up or Down
     const para = p.indice + passo;
     if (para < 0 || para >= p.linhas.length) return;
     p.linhas[p.indice] = p.linha;

@@ -1,0 +1,145 @@
+// Figures for the web page, beside the native program:
+//
+//     cmake --preset web && cmake --build --preset web
+//     cmake --preset release && cmake --build --preset release
+//     NODE_PATH=build/web/npm/node_modules node bench/pagina.js [--vezes 5]
+//
+// Prints the bytes of build/web/site (the program's script, xterm.js, the rest); the time from
+// navigation to the first prompt in headless Chromium (the site served from 127.0.0.1, a fresh
+// page each time); and a pasted 10,000-line session (tests/gerasessao.py) from the paste until
+// the end of the session is drawn, beside build/release/zuno running the same session with its
+// stdout to a file. Medians of several runs; the machine's load moves them.
+'use strict';
+
+const {execFileSync, spawnSync} = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+
+const RAIZ = path.resolve(__dirname, '..');
+const SITE = path.join(RAIZ, 'build/web/site');
+const NATIVO = path.join(RAIZ, 'build/release/zuno');
+const i = process.argv.indexOf('--vezes');
+const VEZES = i > 0 ? Number(process.argv[i + 1]) : 5;
+const LINHAS = 10000;
+
+const mediana = (v) => v.slice().sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+
+function serve(pasta) {
+  const servidor = http.createServer((pedido, resposta) => {
+    const nome = new URL(pedido.url, 'http://x').pathname;
+    const arquivo = path.join(pasta, nome === '/' ? 'index.html' : nome);
+    fs.readFile(arquivo, (erro, dados) => {
+      if (erro || !arquivo.startsWith(pasta + path.sep)) return resposta.writeHead(404).end();
+      const tipo = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css'};
+      resposta.writeHead(200, {'Content-Type': tipo[path.extname(arquivo)] || 'text/plain'});
+      resposta.end(dados);
+    });
+  });
+  return new Promise((pronto) => servidor.listen(0, '127.0.0.1', () => pronto(servidor)));
+}
+
+// Watches every frame for the first prompt, before the page's scripts run.
+function vigia() {
+  const olha = () => {
+    const t = window.zunoTerminal;
+    if (t) {
+      const b = t.buffer.active;
+      const l = b.getLine(b.baseY + b.cursorY);
+      if (l && l.translateToString(true) === '#' && b.cursorX === 1) {
+        window.zunoprimeiro = performance.now();
+        return;
+      }
+    }
+    requestAnimationFrame(olha);
+  };
+  requestAnimationFrame(olha);
+}
+
+async function main() {
+  const tamanhos = {programa: 0, xterm: 0, resto: 0};
+  for (const f of fs.readdirSync(SITE)) {
+    const n = fs.statSync(path.join(SITE, f)).size;
+    if (f === 'zuno.js') tamanhos.programa += n;
+    else if (f === 'xterm.js') tamanhos.xterm += n;
+    else tamanhos.resto += n;
+  }
+
+  const sessao = execFileSync('/usr/bin/python3', [path.join(RAIZ, 'tests/gerasessao.py'),
+                                                   String(LINHAS)]);
+  const arquivo = path.join(os.tmpdir(), `zuno-bench-${process.pid}`);
+  fs.writeFileSync(arquivo, sessao);
+  const nativo = [];
+  for (let v = 0; v < VEZES; v++) {
+    const saida = fs.openSync(arquivo + '.out', 'w');
+    const t0 = process.hrtime.bigint();
+    spawnSync(NATIVO, [arquivo], {stdio: ['ignore', saida, 'inherit'],
+                                  env: {...process.env, LC_ALL: 'C.UTF-8'}});
+    nativo.push(Number(process.hrtime.bigint() - t0) / 1e6);
+    fs.closeSync(saida);
+  }
+  fs.rmSync(arquivo + '.out');
+  fs.rmSync(arquivo);
+
+  const servidor = await serve(SITE);
+  const url = `http://127.0.0.1:${servidor.address().port}/`;
+  const perfil = fs.mkdtempSync(path.join(os.tmpdir(), 'zuno-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', `--user-data-dir=${perfil}`];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const navegador = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+                                            headless: true, args});
+  const primeiro = [];
+  const colado = [];
+  // The session as it can be pasted: its bytes read as UTF-8, without the control characters
+  // that are keys at a prompt (a Ctrl-C among them would drop the rest of the paste).
+  const texto = new TextDecoder().decode(sessao).replace(/[\x00-\x09\x0b-\x1f\x7f]/g, '');
+  try {
+    for (let v = 0; v < VEZES; v++) {
+      const page = await navegador.newPage();
+      await page.evaluateOnNewDocument(vigia);
+      await page.goto(url);
+      await page.waitForFunction(() => window.zunoprimeiro !== undefined, {timeout: 30000});
+      primeiro.push(await page.evaluate(() => window.zunoprimeiro));
+      colado.push(await page.evaluate((t) => new Promise((pronto) => {
+        const t0 = performance.now();
+        window.zunoTerminal.paste(t);
+        const olha = () => {
+          const b = window.zunoTerminal.buffer.active;
+          const l = b.getLine(b.baseY + b.cursorY - 1);
+          if (l && l.translateToString(true).startsWith('Sessão encerrada')) {
+            pronto(performance.now() - t0);
+          } else {
+            requestAnimationFrame(olha);
+          }
+        };
+        requestAnimationFrame(olha);
+      }), texto));
+      await page.close();
+    }
+  } finally {
+    await navegador.close();
+    servidor.close();
+    fs.rmSync(perfil, {recursive: true, force: true});
+  }
+
+  const total = tamanhos.programa + tamanhos.xterm + tamanhos.resto;
+  console.log(`site, build/web/site         ${kb(total)}`);
+  console.log(`  zuno.js (the program)      ${kb(tamanhos.programa)}   (at most 200 KB)`);
+  console.log(`  xterm.js                   ${kb(tamanhos.xterm)}`);
+  console.log(`  the rest                   ${kb(tamanhos.resto)}`);
+  console.log(`first prompt after navigation, median of ${VEZES}: ${mediana(primeiro).toFixed(0)} ms` +
+              `   (at most 1 s; runs ${primeiro.map((x) => x.toFixed(0)).join(', ')})`);
+  console.log(`${LINHAS}-line session pasted, until drawn: ${mediana(colado).toFixed(0)} ms` +
+              `   (at most 3 s; runs ${colado.map((x) => x.toFixed(0)).join(', ')})`);
+  console.log(`the same session, native, stdout to a file: ${mediana(nativo).toFixed(1)} ms`);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

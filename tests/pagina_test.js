@@ -449,8 +449,12 @@ test('shutdown and Ctrl-D end the session; Enter starts a fresh one', async () =
       window.zunoteste.tela().includes(f), fim);
     y = (await p.cursor()).y;
     assert.deepEqual(await p.linhas(y - 2, y), ['#', fim]);
-    await p.tecla('Enter');
-    await p.prompt();
+    // Typed at once, before the new session has even started: kept, and read in order.
+    await p.digita('\nver\n');
+    await p.espera('the version below the new banner', () => {
+      const t = window.zunoteste.tela();
+      return t[7] === '#ver' && t[8] === 'ZUNO 99 Kernel 1.6.1' && t[9] === '#';
+    });
   } finally {
     await p.fecha();
   }

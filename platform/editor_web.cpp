@@ -17,8 +17,10 @@
 #include "platform/editor.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <wasi/api.h>
 
+#include <cerrno>
 #include <cstring>
 
 // clang-format off
@@ -67,6 +69,16 @@ extern "C" __wasi_errno_t __wasi_fd_fdstat_get(__wasi_fd_t fd, __wasi_fdstat_t* 
     return __WASI_ERRNO_SUCCESS;
 }
 
+// fstat of the terminal (main asks whether stdin and stdout are one file): a character device.
+extern "C" long __syscall_fstat64(long fd, long estado) {
+    if (fd < 0 || fd > 2) return -EBADF;
+    struct stat* st = reinterpret_cast<struct stat*>(estado);
+    std::memset(st, 0, sizeof *st);
+    st->st_mode = S_IFCHR | 0620;
+    st->st_rdev = static_cast<dev_t>(fd);
+    return 0;
+}
+
 // Standard input is read only through the editor (the reader asks it for every line): a read
 // of the descriptor itself has nothing behind it.
 extern "C" __wasi_errno_t __wasi_fd_read(__wasi_fd_t, const __wasi_iovec_t*, std::size_t,
@@ -86,10 +98,15 @@ std::string escolhastab;  // Tab's choices as the page reads them (zuno_completa
 
 bool tomainterrupcao() { return false; }  // Ctrl-C reaches the program as a key, never a signal
 
-bool abreteclado(completador completa) {
+// The page keeps no file: its history is the session's, and a new session starts without one.
+historico escolhehistorico(const char*, const char*, const char*) { return {}; }
+
+bool abreteclado(completador completa, const historico&) {
     completafn = completa;
     return true;
 }
+
+void abreinterrupcao() {}  // the page's keyboard has the editor always
 
 leitura editorlelinha(const std::string& prompt, bool comando, std::string& linha) {
     int n = zuno_pedelinha(prompt.data(), prompt.size(), comando ? 1 : 0);

@@ -501,7 +501,10 @@ const PASSOS = [
   ['criaa docs\\cartas\\velho.txt\r', 'Digite o tamanho do arquivo: '],
   ['700\r', '#'],
   ['criad dados\r', '#'],
+  ['criad ocupação\r', '#'],  // a name of 8 characters and 10 bytes
   ['verd d\t\t', '#verd d', 'dados\\  docs\\'],
+  ['\x15verd ocupação\\\x01\x1b[C\x1b[C\x1b[C\x1b[C\x1b[C\x1bOC\x0b', '#verd o'],
+  ['\x05c\t', '#verd ocupação'],
   ['\x15arvore\r', '#'],
   ['mapa\r', '#'],
   ['criaa x\r', 'Digite o tamanho do arquivo: '],

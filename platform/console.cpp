@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <charconv>
@@ -19,13 +20,12 @@ namespace {
 
 modotela modo;
 std::string* captura = nullptr;  // tests collect here; null: file descriptor 1
-std::string pendente;            // written but not yet flushed
+char pendente[1 << 16];          // written but not yet flushed: its first `usado` bytes
+std::size_t usado = 0;
 int cordos = 7;                  // the colour last set with textcolor
 int sgratual = 39;               // the SGR colour the terminal shows now; 39 is its default
 
-const std::size_t LIMITE = 1 << 16;  // flush early past this, so memory stays bounded
 const char LIMPA[] = "\x1b[H\x1b[2J";  // clrscr: home the cursor, clear the screen
-const std::size_t TAMLIMPA = sizeof LIMPA - 1;
 
 // The 16-colour text palette as SGR foreground codes. Light grey (7) is the DOS default and
 // stands for the terminal's own default foreground.
@@ -34,23 +34,62 @@ int sgrdacor(int cor) {
     return sgr[cor & 15];
 }
 
-void poesgr(int sgr) {
-    if (!modo.cor || sgr == sgratual) return;
-    pendente += "\x1b[";
-    pendente += std::to_string(sgr);
-    pendente += 'm';
-    sgratual = sgr;
+// Sends `n` bytes at `p` out unbuffered: to *captura, or to file descriptor 1. A short write is
+// continued and an interrupted one retried.
+void despeja(const char* p, std::size_t n) {
+    if (captura) {
+        captura->append(p, n);
+        return;
+    }
+    while (n > 0) {
+        ssize_t k = ::write(1, p, n);
+        if (k < 0 && errno == EINTR) continue;
+        if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            esperapronto(1, POLLOUT);  // a non-blocking stdout, inherited: wait, not fail
+            continue;
+        }
+        if (k < 0) falhaes("write error", errno);
+        if (k == 0) falhaes("write error", ENOSPC);  // no progress and no reason: a full device
+        p += k;
+        n -= static_cast<std::size_t>(k);
+    }
 }
 
-// Past LIMITE, writes out the whole lines buffered. The line being written stays, so that the
-// prompt or question before a read is still there for tomalinha.
-void transborda() {
-    if (pendente.size() <= LIMITE) return;
-    std::size_t quebra = pendente.rfind('\n');
-    std::string resto = quebra == std::string::npos ? "" : pendente.substr(quebra + 1);
-    pendente.resize(pendente.size() - resto.size());
-    descarrega();
-    pendente = std::move(resto);
+// Room for `n` more bytes, at most the whole buffer, after what is buffered; when they do not
+// fit, what is buffered goes out first. So a piece is never split, and the prompt before a read,
+// written in one piece, is still whole in the buffer for tomalinha.
+char* abre(std::size_t n) {
+    if (n > sizeof pendente - usado) descarrega();
+    char* p = pendente + usado;
+    usado += n;
+    return p;
+}
+
+void poe(std::string_view s) {
+    if (s.size() > sizeof pendente) {  // larger than the buffer: out at once, in its turn
+        descarrega();
+        despeja(s.data(), s.size());
+    } else if (!s.empty()) {
+        std::memcpy(abre(s.size()), s.data(), s.size());
+    }
+}
+
+// `n` bytes `c`, in as many pieces as the buffer needs.
+void poeiguais(char c, std::size_t n) {
+    while (n > 0) {
+        std::size_t k = std::min(n, sizeof pendente);
+        std::memset(abre(k), c, k);
+        n -= k;
+    }
+}
+
+void poesgr(int sgr) {
+    if (!modo.cor || sgr == sgratual) return;
+    char s[8] = "\x1b[";
+    char* fim = std::to_chars(s + 2, s + sizeof s - 1, sgr).ptr;
+    *fim++ = 'm';
+    poe(std::string_view(s, static_cast<std::size_t>(fim - s)));
+    sgratual = sgr;
 }
 
 // The code page 437 characters that the system itself writes, each as UTF-8 and in ASCII (for a
@@ -160,13 +199,9 @@ bool corta(forma& f) {
 // change.
 std::unordered_map<const char*, forma> formas[2];
 
-// crepete's texts, each rendered once and then kept over and over, as many times as it has been
-// needed yet. Keyed by the text itself: no attribute makes crepete's argument a literal.
-struct repeticao {
-    std::string unidade;   // the text as traduz gives it
-    std::string repetido;  // unidade, a whole number of times
-};
-std::unordered_map<std::string, repeticao> repetidos;
+// crepete's runs: [c] is how glyph byte c is drawn, over and over, as many times as a call has
+// needed yet.
+std::string corridas[256];
 
 forma& rendida(const char* formato, bool console) {
     auto& vistas = formas[console];
@@ -180,61 +215,56 @@ forma& rendida(const char* formato, bool console) {
     return it->second;
 }
 
-// `valor` in a field of c.largura columns, as printf pads it.
-void poecampo(std::string_view valor, const conversao& c) {
-    std::size_t falta = c.largura > valor.size() ? c.largura - valor.size() : 0;
-    bool direita = falta > 0 && !c.esquerda;
-    // "%03d" of -5 is "-05": the sign stands before the zeros
-    if (direita && c.zeros && !valor.empty() && valor[0] == '-') {
-        pendente += '-';
-        valor.remove_prefix(1);
+// `valor` in a field of `largura` columns, as printf pads it.
+void poecampo(std::string_view valor, std::size_t largura, const conversao& c) {
+    std::size_t falta = largura > valor.size() ? largura - valor.size() : 0;
+    if (falta > 0 && !c.esquerda) {
+        // "%03d" of -5 is "-05": the sign stands before the zeros
+        if (c.zeros && !valor.empty() && valor[0] == '-') {
+            poe("-");
+            valor.remove_prefix(1);
+        }
+        poeiguais(c.zeros ? '0' : ' ', falta);
     }
-    if (direita) pendente.append(falta, c.zeros ? '0' : ' ');
-    if (!valor.empty()) pendente += valor;
-    if (falta > 0 && c.esquerda) pendente.append(falta, ' ');
+    poe(valor);
+    if (falta > 0 && c.esquerda) poeiguais(' ', falta);
 }
 
 void escrevecortada(const forma& f, va_list ap) {
     for (std::size_t i = 0; i < f.conversoes.size(); ++i) {
-        if (!f.textos[i].empty()) pendente += f.textos[i];
+        poe(f.textos[i]);
         conversao c = f.conversoes[i];
+        std::size_t largura = c.largura;
         if (c.larguradada) {
-            long largura = va_arg(ap, int);
-            if (largura < 0) c.esquerda = true;  // a negative width is the '-' flag
-            c.largura = static_cast<std::size_t>(largura < 0 ? -largura : largura);
+            long l = va_arg(ap, int);
+            if (l < 0) c.esquerda = true;  // a negative width is the '-' flag
+            largura = static_cast<std::size_t>(l < 0 ? -l : l);
         }
         if (c.tipo == 's') {
             const char* digitado = va_arg(ap, const char*);
-            if (modo.terminal) poecampo(mostravel(digitado), c);
-            else poecampo(digitado, c);
+            if (modo.terminal) poecampo(mostravel(digitado), largura, c);
+            else poecampo(digitado, largura, c);
         } else {
             long v = c.longo ? va_arg(ap, long) : va_arg(ap, int);
             char digitos[24];  // a 64-bit long and its sign
             char* fim = std::to_chars(digitos, digitos + sizeof digitos, v).ptr;
-            poecampo(std::string_view(digitos, static_cast<std::size_t>(fim - digitos)), c);
+            poecampo(std::string_view(digitos, static_cast<std::size_t>(fim - digitos)), largura, c);
         }
     }
-    if (!f.textos.back().empty()) pendente += f.textos.back();
+    poe(f.textos.back());
 }
 
-// vsnprintf straight into the room past the end of pendente; a second time only when the result
-// did not fit the first guess. `formato` is the rendering of a literal (rendida).
+// The library's vsnprintf, measured first and then written. `formato` is the rendering of a
+// literal (rendida).
 __attribute__((format(printf, 1, 0))) void formata(const char* formato, va_list ap) {
-    const std::size_t antes = pendente.size();
-    std::size_t espaco = 128;
-    for (;;) {
-        pendente.resize(antes + espaco);
-        va_list copia;
-        va_copy(copia, ap);
-        int n = std::vsnprintf(&pendente[antes], espaco, formato, copia);
-        va_end(copia);
-        if (n < 0) n = 0;  // an encoding error: nothing is written
-        if (static_cast<std::size_t>(n) < espaco) {
-            pendente.resize(antes + static_cast<std::size_t>(n));
-            return;
-        }
-        espaco = static_cast<std::size_t>(n) + 1;
-    }
+    va_list copia;
+    va_copy(copia, ap);
+    int n = std::vsnprintf(nullptr, 0, formato, copia);
+    va_end(copia);
+    if (n <= 0) return;  // nothing, or an encoding error: nothing is written
+    std::string r(static_cast<std::size_t>(n), '\0');
+    std::vsnprintf(&r[0], r.size() + 1, formato, ap);
+    poe(r);
 }
 
 void escreve(const char* formato, va_list ap, bool console) {
@@ -248,7 +278,6 @@ void escreve(const char* formato, va_list ap, bool console) {
         formata(f.texto.c_str(), ap);
 #pragma GCC diagnostic pop
     }
-    transborda();
 }
 
 }  // namespace
@@ -267,10 +296,10 @@ modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codes
 void abretela(const modotela& m, std::string* destino) {
     modo = m;
     captura = destino;
-    pendente.clear();
+    usado = 0;
     formas[0].clear();
     formas[1].clear();
-    repetidos.clear();
+    for (std::string& r : corridas) r.clear();
     cordos = 7;
     sgratual = 39;
 }
@@ -278,36 +307,20 @@ void abretela(const modotela& m, std::string* destino) {
 bool saidautf8() { return modo.utf8; }
 
 void descarrega() {
-    if (captura) {
-        *captura += pendente;
-    } else {
-        const char* p = pendente.data();
-        std::size_t falta = pendente.size();
-        while (falta > 0) {
-            ssize_t n = ::write(1, p, falta);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                esperapronto(1, POLLOUT);  // a non-blocking stdout, inherited: wait, not fail
-                continue;
-            }
-            if (n < 0) falhaes("write error", errno);
-            if (n == 0) falhaes("write error", ENOSPC);  // no progress and no reason: a full device
-            p += n;
-            falta -= static_cast<std::size_t>(n);
-        }
-    }
-    pendente.clear();
+    despeja(pendente, usado);
+    usado = 0;
 }
 
 std::string tomalinha() {
+    const std::string_view feito(pendente, usado);
     std::size_t inicio = 0;
-    std::size_t quebra = pendente.rfind('\n');
-    if (quebra != std::string::npos) inicio = quebra + 1;
-    std::size_t limpa = pendente.rfind(LIMPA);
-    if (limpa != std::string::npos && limpa + TAMLIMPA > inicio) inicio = limpa + TAMLIMPA;
-    std::string linha = pendente.substr(inicio);
-    pendente.erase(inicio);
-    return linha;
+    std::size_t quebra = feito.rfind('\n');
+    if (quebra != std::string_view::npos) inicio = quebra + 1;
+    std::size_t limpa = feito.rfind(LIMPA);
+    if (limpa != std::string_view::npos && limpa + sizeof LIMPA - 1 > inicio)
+        inicio = limpa + sizeof LIMPA - 1;
+    usado = inicio;
+    return std::string(feito.substr(inicio));
 }
 
 void falhaes(const char* oque, int erro) {
@@ -321,7 +334,7 @@ void fechatela() {
 }
 
 void clrscr() {
-    if (modo.escapes) pendente += LIMPA;
+    if (modo.escapes) poe(LIMPA);
 }
 
 void textcolor(int cor) { cordos = cor; }
@@ -335,17 +348,16 @@ int cprintf(const char* formato, ...) {
     return 0;
 }
 
-void crepete(const char* texto, int vezes) {
+// One byte, or the glyph's several, over and over: a memcpy of a run prepared once.
+void crepete(char celula, int vezes) {
     if (vezes <= 0) return;
     poesgr(sgrdacor(cordos));
-    auto it = repetidos.find(texto);
-    if (it == repetidos.end())
-        it = repetidos.emplace(texto, repeticao{traduz(texto, true), ""}).first;
-    repeticao& r = it->second;
-    const std::size_t tamanho = r.unidade.size() * static_cast<std::size_t>(vezes);
-    while (r.repetido.size() < tamanho) r.repetido += r.unidade;
-    pendente.append(r.repetido, 0, tamanho);
-    transborda();
+    const char* d = desenho(static_cast<unsigned char>(celula));
+    const std::string_view unidade = d ? std::string_view(d) : std::string_view(&celula, 1);
+    std::string& r = corridas[static_cast<unsigned char>(celula)];
+    const std::size_t tamanho = unidade.size() * static_cast<std::size_t>(vezes);
+    while (r.size() < tamanho) r += unidade;
+    poe(std::string_view(r).substr(0, tamanho));
 }
 
 int printf(const char* formato, ...) {
@@ -359,11 +371,8 @@ int printf(const char* formato, ...) {
 
 void ecoatexto(std::string_view digitado) {
     poesgr(39);
-    if (modo.terminal) pendente += mostravel(digitado);
-    else pendente.append(digitado.data(), digitado.size());
-    // Echo is for input that is no terminal, so no line editor needs the line kept: a long
-    // line goes out in pieces and memory stays flat.
-    if (pendente.size() > LIMITE) descarrega();
+    if (modo.terminal) poe(mostravel(digitado));
+    else poe(digitado);
 }
 
 std::string mostravel(std::string_view digitado) {

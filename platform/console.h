@@ -76,9 +76,10 @@ void textcolor(int cor);
 // Console text in the current colour; console lines end with "\r\n".
 int cprintf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
-// Console text `texto`, written `vezes` times over in the current colour, as that many cprintf
-// calls would write it; `texto` holds no '%' and may be any text. A run of map cells in one call.
-void crepete(const char* texto, int vezes);
+// Console character `celula` (one byte, a glyph of the system's own or any other), written
+// `vezes` times over in the current colour, as that many cprintf calls would write it. A run
+// of map cells in one call.
+void crepete(char celula, int vezes);
 
 // Standard-output text; lines end with "\n". Shadows the C library's within zuno, so that
 // every byte the program writes goes through the one stream.

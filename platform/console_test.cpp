@@ -161,12 +161,12 @@ TEST(Console, FormatsAsTheCLibraryDoes) {
 TEST(Console, RepeatsAsManyCallsWould) {
     auto porcrepete = [] {
         textcolor(14);
-        crepete("\xB2", 2);
+        crepete('\xB2', 2);
         textcolor(15);
-        crepete("\xB0", 0);
-        crepete("\xB0", 3);
+        crepete('\xB0', 0);
+        crepete('\xB0', 3);
         textcolor(14);
-        crepete("\xB2", 5);  // more than before
+        crepete('\xB2', 5);  // more than before
     };
     auto porcprintf = [] {
         textcolor(14);

@@ -19,10 +19,10 @@ void poefaixa(const bool marcado[NUM_GRAN]) {
         const bool* q = std::find(p, fim, !*p);  // the end of this run of like cells
         if (*p) {
             textcolor(14);
-            crepete("\xB2", static_cast<int>(q - p));
+            crepete('\xB2', static_cast<int>(q - p));
         } else {
             textcolor(15);
-            crepete("\xB0", static_cast<int>(q - p));
+            crepete('\xB0', static_cast<int>(q - p));
         }
         p = q;
     }

@@ -21,8 +21,8 @@ dados* criaentrada(apoio*& cabeca, int16_t& cont, int32_t bytes) {
         return nullptr;
     }
     aux = new dados{};
-    copianome(aux->nome, sizeof aux->nome, par_nome[z].c_str());
-    copianome(aux->ext, sizeof aux->ext, par_ext[z].c_str());
+    copianome(aux->nome, sizeof aux->nome, par_nome[z]);
+    copianome(aux->ext, sizeof aux->ext, par_ext[z]);
     getmomento(&aux->d, &aux->t);
     aux->granulo = static_cast<int16_t>(retorno);
     apoioaux = new apoio{cabeca, aux};

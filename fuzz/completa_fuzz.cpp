@@ -60,7 +60,8 @@ void confereescolha(const std::string& linha, std::size_t espaco, const zuno::es
     const bool arquivos = arg == zuno::argumento::ARQUIVOS;
     if (!comeca(c.palavra, linha.substr(espaco + 1))) recusa(linha, c, "does not begin as typed");
     if (c.espaco) recusa(linha, c, "a space after a path");
-    zuno::analisalinha(palavra + " " + c.palavra);  // how the command will read it
+    const std::string lida = palavra + " " + c.palavra;  // the parsed parts view it
+    zuno::analisalinha(lida);                            // how the command will read it
     if (zuno::comando != palavra) recusa(linha, c, "the command word changed");
     if (zuno::z < 0 || zuno::z >= zuno::MAX_COMP) recusa(linha, c, "too many components");
     const zuno::dados* d = zuno::raiz;

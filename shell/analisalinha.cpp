@@ -3,16 +3,6 @@
 
 namespace zuno {
 
-namespace {
-
-void comecacomponente(int16_t i) {
-    if (i >= MAX_COMP) return;  // not kept: conferecaminho refuses the path
-    par_nome[i].clear();
-    par_ext[i].clear();
-}
-
-}  // namespace
-
 // The first space ends the command word; after it a backslash ends a component and a dot ends
 // its name. Later spaces are ordinary characters of names, and the extension is what follows a
 // component's last dot. Examples:
@@ -23,28 +13,23 @@ void comecacomponente(int16_t i) {
 //   "criaa carta.x.txt"     z = 0, carta|txt;  "a..b" a|b;  "a.b." a|""
 //   "verd\docs x"           comando "verd\docs": dots and backslashes belong to the word
 // Components above z keep what earlier lines left there; nothing reads them.
-void analisalinha(const std::string& com_l) {
-    int16_t ponto = 0;
+void analisalinha(std::string_view com_l) {
+    const std::size_t espaco = com_l.find(' ');
+    comando = com_l.substr(0, espaco);
     z = -1;
-    comando.clear();
-    for (char c : com_l) {
-        if (z == -1) {
-            if (c == ' ') {
-                z = 0;
-                comecacomponente(0);
-            } else {
-                comando += c;
-            }
-        } else if (c == '\\') {
-            ++z;
-            ponto = 0;
-            comecacomponente(z);
-        } else if (c == '.') {
-            ponto = 1;
-            if (z < MAX_COMP) par_ext[z].clear();
-        } else if (z < MAX_COMP) {
-            (ponto ? par_ext[z] : par_nome[z]) += c;
+    if (espaco == std::string_view::npos) return;
+    std::string_view resto = com_l.substr(espaco + 1);
+    for (;;) {
+        ++z;
+        const std::size_t barra = resto.find('\\');
+        const std::string_view c = resto.substr(0, barra);
+        if (z < MAX_COMP) {  // not kept past the limit: conferecaminho refuses the path
+            const std::size_t ponto = c.find('.');
+            par_nome[z] = c.substr(0, ponto);
+            par_ext[z] = ponto == std::string_view::npos ? "" : c.substr(c.rfind('.') + 1);
         }
+        if (barra == std::string_view::npos) return;
+        resto.remove_prefix(barra + 1);
     }
 }
 

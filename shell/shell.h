@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/leitor.h"
@@ -40,8 +41,9 @@ struct palavracomando {
 // The command words of the dispatch table, in its order, the empty word left out.
 std::vector<palavracomando> palavrasdecomando();
 
-// Splits a command line into comando, par_nome, par_ext and z (volume/caminho.h).
-void analisalinha(const std::string& com_l);
+// Splits a command line into comando, par_nome, par_ext and z (volume/caminho.h), which view
+// the bytes of `com_l`: it must stay unchanged while they are read.
+void analisalinha(std::string_view com_l);
 
 void titulo();  // the coloured title banner, on the console
 void ajuda();   // the help screen, on standard output

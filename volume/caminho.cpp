@@ -1,13 +1,15 @@
 #include "volume/caminho.h"
 
+#include <string>
+
 #include "platform/console.h"
 #include "platform/texto.h"
 
 namespace zuno {
 
-std::string comando;
-std::string par_nome[MAX_COMP];
-std::string par_ext[MAX_COMP];
+std::string_view comando;
+std::string_view par_nome[MAX_COMP];
+std::string_view par_ext[MAX_COMP];
 int16_t z = -1;
 
 int16_t conferecaminho() {
@@ -66,8 +68,8 @@ int16_t buscadir(int16_t n) {
     atual = raiz;
     for (int i = 0; i < n; ++i) {
         if (!achadir(i)) {
-            printf("Erro: Subdiretorio %s.%s nao existe na estrutura.\n", par_nome[i].c_str(),
-                   par_ext[i].c_str());
+            printf("Erro: Subdiretorio %s.%s nao existe na estrutura.\n",
+                   std::string(par_nome[i]).c_str(), std::string(par_ext[i]).c_str());
             return 1;
         }
         atual = apoioatual->pont;

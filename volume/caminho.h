@@ -6,15 +6,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "volume/volume.h"
 
 namespace zuno {
 
-extern std::string comando;              // the command word
-extern std::string par_nome[MAX_COMP];   // names of components 0 to min(z, MAX_COMP-1)
-extern std::string par_ext[MAX_COMP];    // their extensions; empty when a component has no dot
+// Views into the line that the tokenizer split, which stays put while the command runs.
+extern std::string_view comando;             // the command word
+extern std::string_view par_nome[MAX_COMP];  // names of components 0 to min(z, MAX_COMP-1)
+extern std::string_view par_ext[MAX_COMP];   // their extensions; empty when a component has no dot
 extern int16_t z;                        // index of the last component; -1: no argument
 // z may go past MAX_COMP-1 on a line with too many components; those components are not kept,
 // and conferecaminho refuses such a path before anything reads it.

@@ -118,7 +118,8 @@ TEST_F(Caminho, CountsCharactersInUtf8AndKeepsTheLongestWhole) {
     for (int i = 0; i < MAX_NOME; ++i) nome += riso;
     for (int i = 0; i < MAX_EXT; ++i) ext += riso;
     abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);
-    analisalinha("criad " + nome + "." + ext);
+    const std::string linha = "criad " + nome + "." + ext;  // the parsed parts view it
+    analisalinha(linha);
     criad();
     descarrega();
     abretela(modotela{}, &saida);

@@ -1,7 +1,5 @@
 #include "volume/volume.h"
 
-#include <cstring>
-
 #include "volume/granulos.h"
 
 namespace zuno {
@@ -48,10 +46,8 @@ void iniciavolume() {
     iniciagranulos();
 }
 
-void copianome(char* destino, std::size_t tamanho, const char* origem) {
-    std::size_t n = std::strlen(origem);
-    if (n >= tamanho) n = tamanho - 1;
-    std::memcpy(destino, origem, n);
+void copianome(char* destino, std::size_t tamanho, std::string_view origem) {
+    std::size_t n = origem.copy(destino, tamanho - 1);
     destino[n] = '\0';
 }
 

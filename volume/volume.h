@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/relogio.h"
 #include "platform/texto.h"
@@ -68,6 +69,6 @@ void liberavolume();
 
 // Copies `origem` into a name or extension field of `tamanho` bytes, NUL included. The path
 // commands refuse longer names before they get here; a longer one would be cut, never overrun.
-void copianome(char* destino, std::size_t tamanho, const char* origem);
+void copianome(char* destino, std::size_t tamanho, std::string_view origem);
 
 }  // namespace zuno

@@ -65,13 +65,15 @@ char* abre(std::size_t n) {
     return p;
 }
 
+// One bounds check and one copy; a piece larger than the whole buffer goes out at once.
 void poe(std::string_view s) {
-    if (s.size() > sizeof pendente) {  // larger than the buffer: out at once, in its turn
+    if (s.empty()) return;  // many literal pieces between conversions are
+    if (s.size() > sizeof pendente - usado) {
         descarrega();
-        despeja(s.data(), s.size());
-    } else if (!s.empty()) {
-        std::memcpy(abre(s.size()), s.data(), s.size());
+        if (s.size() > sizeof pendente) return despeja(s.data(), s.size());
     }
+    std::memcpy(pendente + usado, s.data(), s.size());
+    usado += s.size();
 }
 
 // `n` bytes `c`, in as many pieces as the buffer needs.

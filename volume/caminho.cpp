@@ -1,5 +1,6 @@
 #include "volume/caminho.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/console.h"
@@ -26,13 +27,24 @@ int16_t conferecaminho() {
     return 0;
 }
 
+namespace {
+
+// Whether a typed part is exactly the NUL-terminated field `campo`, without measuring the field
+// first: a part holds no NUL (the reader cuts a line at one), so when its bytes match, the field
+// is at least that long and campo[size] is its terminator or one byte more of it.
+bool mesmonome(std::string_view parte, const char* campo) {
+    return std::strncmp(campo, parte.data(), parte.size()) == 0 && campo[parte.size()] == '\0';
+}
+
+}  // namespace
+
 int16_t achaentrada(apoio* cabeca, int16_t cont, int i) {
     // Bounded by the count alone: a list is as long as its count says.
     apoioaux = nullptr;
     apoioatual = cabeca;
     for (int16_t vistos = 0; vistos < cont; ++vistos) {
         const dados* e = apoioatual->pont;
-        if (par_nome[i] == e->nome && par_ext[i] == e->ext) return 1;
+        if (mesmonome(par_nome[i], e->nome) && mesmonome(par_ext[i], e->ext)) return 1;
         apoioaux = apoioatual;
         apoioatual = apoioatual->prox;
     }

@@ -219,17 +219,19 @@ forma& rendida(const char* formato, bool console) {
 
 // `valor` in a field of `largura` columns, as printf pads it.
 void poecampo(std::string_view valor, std::size_t largura, const conversao& c) {
-    std::size_t falta = largura > valor.size() ? largura - valor.size() : 0;
-    if (falta > 0 && !c.esquerda) {
-        // "%03d" of -5 is "-05": the sign stands before the zeros
-        if (c.zeros && !valor.empty() && valor[0] == '-') {
-            poe("-");
-            valor.remove_prefix(1);
-        }
-        poeiguais(c.zeros ? '0' : ' ', falta);
+    if (largura <= valor.size()) return poe(valor);
+    const std::size_t falta = largura - valor.size();
+    if (c.esquerda) {
+        poe(valor);
+        return poeiguais(' ', falta);
     }
+    // "%03d" of -5 is "-05": the sign stands before the zeros
+    if (c.zeros && !valor.empty() && valor[0] == '-') {
+        poe("-");
+        valor.remove_prefix(1);
+    }
+    poeiguais(c.zeros ? '0' : ' ', falta);
     poe(valor);
-    if (falta > 0 && c.esquerda) poeiguais(' ', falta);
 }
 
 void escrevecortada(const forma& f, va_list ap) {

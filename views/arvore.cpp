@@ -21,16 +21,13 @@ void arv1(const dados* atual1) {
     const apoio* apoioatual1 = atual1->dir;
     for (int16_t i = 0; i < atual1->dircont; ++i, apoioatual1 = apoioatual1->prox) {
         for (int k = 1; k <= n - 1; ++k) printf(niveltrac[k - 1] == 1 ? "\xB3  " : "   ");
-        if (i == atual1->dircont - 1) {
-            printf("\xC0");
-            niveltrac[n - 1] = 0;
-        } else {
-            printf("\xC3");
-            niveltrac[n - 1] = 1;
-        }
+        const bool ultimo = i == atual1->dircont - 1;
+        niveltrac[n - 1] = ultimo ? 0 : 1;
         const dados* e = apoioatual1->pont;
-        if (e->ext[0] != '\0') printf("\xC4\xC4%s.%s\n", e->nome, e->ext);
-        else printf("\xC4\xC4%s\n", e->nome);
+        if (e->ext[0] != '\0')
+            printf(ultimo ? "\xC0\xC4\xC4%s.%s\n" : "\xC3\xC4\xC4%s.%s\n", e->nome, e->ext);
+        else
+            printf(ultimo ? "\xC0\xC4\xC4%s\n" : "\xC3\xC4\xC4%s\n", e->nome);
         arv1(e);
     }
     --nivel;

@@ -21,13 +21,14 @@ int preenche(const char* texto, std::size_t colunas) {
 // then the date without leading zeros and the time. In UTF-8 "maçã" is followed by 5 spaces,
 // as "maca" is.
 void poelinha(const dados* e, bool diretorio) {
-    cprintf("%s%*s%s%*s", e->nome, preenche(e->nome, 9), "", e->ext, preenche(e->ext, 3), "");
+    const int nome = preenche(e->nome, 9), ext = preenche(e->ext, 3);
     if (diretorio)
-        cprintf("   <DIR>     %d/%d/%d  %02d:%02d\r\n", e->d.da_day, e->d.da_mon, e->d.da_year,
-                e->t.ti_hour, e->t.ti_min);
+        cprintf("%s%*s%s%*s   <DIR>     %d/%d/%d  %02d:%02d\r\n", e->nome, nome, "", e->ext, ext,
+                "", e->d.da_day, e->d.da_mon, e->d.da_year, e->t.ti_hour, e->t.ti_min);
     else
-        cprintf("     %6li  %d/%d/%d  %02d:%02d\r\n", static_cast<long>(e->tamanho), e->d.da_day,
-                e->d.da_mon, e->d.da_year, e->t.ti_hour, e->t.ti_min);
+        cprintf("%s%*s%s%*s     %6li  %d/%d/%d  %02d:%02d\r\n", e->nome, nome, "", e->ext, ext, "",
+                static_cast<long>(e->tamanho), e->d.da_day, e->d.da_mon, e->d.da_year,
+                e->t.ti_hour, e->t.ti_min);
 }
 
 }  // namespace

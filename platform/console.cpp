@@ -55,17 +55,9 @@ void despeja(const char* p, std::size_t n) {
     }
 }
 
-// Room for `n` more bytes, at most the whole buffer, after what is buffered; when they do not
-// fit, what is buffered goes out first. So a piece is never split, and the prompt before a read,
-// written in one piece, is still whole in the buffer for tomalinha.
-char* abre(std::size_t n) {
-    if (n > sizeof pendente - usado) descarrega();
-    char* p = pendente + usado;
-    usado += n;
-    return p;
-}
-
-// One bounds check and one copy; a piece larger than the whole buffer goes out at once.
+// One bounds check and one copy. A piece that does not fit in the room left sends out what is
+// buffered first, so the prompt before a read, written in one piece, is still whole in the
+// buffer for tomalinha. One larger than the whole buffer goes out at once.
 void poe(std::string_view s) {
     if (s.empty()) return;  // many literal pieces between conversions are
     if (s.size() > sizeof pendente - usado) {
@@ -76,11 +68,13 @@ void poe(std::string_view s) {
     usado += s.size();
 }
 
-// `n` bytes `c`, in as many pieces as the buffer needs.
+// `n` bytes `c`, a field's padding, in as many pieces as the buffer needs.
 void poeiguais(char c, std::size_t n) {
     while (n > 0) {
-        std::size_t k = std::min(n, sizeof pendente);
-        std::memset(abre(k), c, k);
+        if (usado == sizeof pendente) descarrega();
+        const std::size_t k = std::min(n, sizeof pendente - usado);
+        std::memset(pendente + usado, c, k);
+        usado += k;
         n -= k;
     }
 }
@@ -258,30 +252,21 @@ void escrevecortada(const forma& f, va_list ap) {
     poe(f.textos.back());
 }
 
-// The library's vsnprintf, measured first and then written. `formato` is the rendering of a
-// literal (rendida).
-__attribute__((format(printf, 1, 0))) void formata(const char* formato, va_list ap) {
-    va_list copia;
-    va_copy(copia, ap);
-    int n = std::vsnprintf(nullptr, 0, formato, copia);
-    va_end(copia);
-    if (n <= 0) return;  // nothing, or an encoding error: nothing is written
-    std::string r(static_cast<std::size_t>(n), '\0');
-    std::vsnprintf(&r[0], r.size() + 1, formato, ap);
-    poe(r);
-}
-
 void escreve(const char* formato, va_list ap, bool console) {
     const forma& f = rendida(formato, console);
-    if (f.cortada) {
-        escrevecortada(f, ap);
-    } else {
-        // The one format that is no literal: the rendering of the caller's literal.
+    if (f.cortada) return escrevecortada(f, ap);
+    // Any other conversion: the library's vsnprintf, measured first, on the rendering of the
+    // caller's literal, the one format that is no literal.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        formata(f.texto.c_str(), ap);
+    va_list copia;
+    va_copy(copia, ap);
+    const int n = std::vsnprintf(nullptr, 0, f.texto.c_str(), copia);
+    va_end(copia);
+    std::string r(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');  // < 0: an encoding error
+    std::vsnprintf(&r[0], r.size() + 1, f.texto.c_str(), ap);
 #pragma GCC diagnostic pop
-    }
+    poe(r);
 }
 
 }  // namespace
@@ -317,14 +302,12 @@ void descarrega() {
 
 std::string tomalinha() {
     const std::string_view feito(pendente, usado);
-    std::size_t inicio = 0;
-    std::size_t quebra = feito.rfind('\n');
-    if (quebra != std::string_view::npos) inicio = quebra + 1;
-    std::size_t limpa = feito.rfind(LIMPA);
-    if (limpa != std::string_view::npos && limpa + sizeof LIMPA - 1 > inicio)
-        inicio = limpa + sizeof LIMPA - 1;
-    usado = inicio;
-    return std::string(feito.substr(inicio));
+    auto depois = [&](std::string_view marca) {  // where what follows the last `marca` starts
+        std::size_t p = feito.rfind(marca);
+        return p == std::string_view::npos ? 0 : p + marca.size();
+    };
+    usado = std::max(depois("\n"), depois(LIMPA));
+    return std::string(feito.substr(usado));
 }
 
 void falhaes(const char* oque, int erro) {

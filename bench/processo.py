@@ -10,9 +10,10 @@ and takes the median. In turn with every run of zuno, `cat` moves the same bytes
 zuno's output, both read from files and written to a file): that is the I/O floor. Printed per N:
 ns per line, lines per second, output bytes, zuno's peak resident memory, the ratio zuno / floor,
 and the ns per line net of the run of an empty session (start-up and exit). Then: instructions
-per line under callgrind on the 100,000-line session, and on 10,000 lines beside it; the bytes
-of escape sequences that `mapa` writes on a terminal (a pty); and the time from start to the
-first prompt and exit, beside a minimal C++ program.
+per line under callgrind on the 100,000-line session, and on 10,000 lines beside it, and the
+five functions that spend most of them (callgrind_annotate); the bytes of escape sequences that
+`mapa` writes on a terminal (a pty); and the time from start to the first prompt and exit,
+beside a minimal C++ program.
 
 The machine may be busy: times are medians, and the callgrind figure is the one that does not
 move. Only the standard library; valgrind and a C++ compiler are used when present.
@@ -181,11 +182,40 @@ def mediana_par(zuno, entrada, saida, vezes):
     return statistics.median(zt), statistics.median(zm), statistics.median(ct)
 
 
-def instrucoes(zuno, entrada, saida):
-    r = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + zuno,
+def instrucoes(zuno, entrada, saida, perfil="/dev/null"):
+    """Instructions of one run under callgrind; its profile goes to `perfil`."""
+    r = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + perfil] + zuno,
                        stdin=open(entrada, "rb"), stdout=open(saida, "wb"),
                        stderr=subprocess.PIPE, env=AMBIENTE, check=True)
     return int(re.search(rb"Collected : (\d+)", r.stderr).group(1))
+
+
+def principais(perfil, quantas=5):
+    """The functions of most instructions of their own in a callgrind profile: (share, name),
+    the name without its source file, its arguments or its object file."""
+    r = subprocess.run(["callgrind_annotate", perfil], capture_output=True, text=True, check=True)
+    linhas = re.findall(r"^\s*[\d,]+ \(\s*([\d.]+)%\)\s+(.+)$", r.stdout, re.M)
+    funcoes = []
+    for parte, nome in linhas:
+        if "PROGRAM TOTALS" in nome:
+            continue
+        nome = re.sub(r" \[[^]]*\]$", "", nome)  # the object file
+        nome = re.sub(r"^(\?\?\?|[^:]*\.[A-Za-z]+):", "", nome)  # the source file
+        funcoes.append((float(parte), semargumentos(nome)))
+    return funcoes[:quantas]
+
+
+def semargumentos(nome):
+    """"f(int) const" -> "f": the last balanced parentheses, where the arguments stand."""
+    fim = nome.removesuffix(" const")
+    if not fim.endswith(")"):
+        return nome
+    fundo = 0
+    for i in range(len(fim) - 1, -1, -1):
+        fundo += {")": 1, "(": -1}.get(fim[i], 0)
+        if fundo == 0:
+            return fim[:i]
+    return nome
 
 
 def numterminal(zuno, entrada):
@@ -276,10 +306,15 @@ def main():
                     with open(entrada, "wb") as f:
                         f.write(sessao(n))
                 saida = os.path.join(pasta, "saida.callgrind")
-                ir = instrucoes(zuno, entrada, saida)
+                perfil = os.path.join(pasta, "callgrind.%d" % n)
+                ir = instrucoes(zuno, entrada, saida, perfil)
                 print("callgrind, %d lines: %.0f instructions/line (%.0f net of start-up),"
                       " %.1f per output byte" % (n, ir / n, (ir - vazio) / n,
                                                  ir / os.path.getsize(saida)))
+            if shutil.which("callgrind_annotate"):  # where the next step starts from
+                print("top five functions by instructions of their own, 100,000 lines:")
+                for parte, nome in principais(perfil):
+                    print("  %5.1f%%  %s" % (parte, nome))
 
         print("mapa on a terminal: %d bytes of escape sequences" % bytes_mapa(zuno))
         if minimo_t:

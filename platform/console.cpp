@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/texto.h"
+
 namespace zuno {
 
 namespace {
@@ -211,10 +213,10 @@ forma& rendida(const char* formato, bool console) {
     return it->second;
 }
 
-// `valor` in a field of `largura` columns, as printf pads it.
-void poecampo(std::string_view valor, std::size_t largura, const conversao& c) {
-    if (largura <= valor.size()) return poe(valor);
-    const std::size_t falta = largura - valor.size();
+// `valor`, which takes `ocupa` columns, in a field of `largura` columns, as printf pads it.
+void poecampo(std::string_view valor, std::size_t ocupa, std::size_t largura, const conversao& c) {
+    if (largura <= ocupa) return poe(valor);
+    const std::size_t falta = largura - ocupa;
     if (c.esquerda) {
         poe(valor);
         return poeiguais(' ', falta);
@@ -238,15 +240,19 @@ void escrevecortada(const forma& f, va_list ap) {
             if (l < 0) c.esquerda = true;  // a negative width is the '-' flag
             largura = static_cast<std::size_t>(l < 0 ? -l : l);
         }
-        if (c.tipo == 's') {
+        if (c.tipo == 's') {  // the field counts the columns that the text takes on screen
             const char* digitado = va_arg(ap, const char*);
-            if (modo.terminal) poecampo(mostravel(digitado), largura, c);
-            else poecampo(digitado, largura, c);
+            auto poetexto = [&](std::string_view t) {
+                poecampo(t, largura > 0 ? larguratexto(t) : 0, largura, c);
+            };
+            if (modo.terminal) poetexto(mostravel(digitado));
+            else poetexto(digitado);
         } else {
             long v = c.longo ? va_arg(ap, long) : va_arg(ap, int);
             char digitos[24];  // a 64-bit long and its sign
-            char* fim = std::to_chars(digitos, digitos + sizeof digitos, v).ptr;
-            poecampo(std::string_view(digitos, static_cast<std::size_t>(fim - digitos)), largura, c);
+            const std::size_t n = static_cast<std::size_t>(
+                std::to_chars(digitos, digitos + sizeof digitos, v).ptr - digitos);
+            poecampo(std::string_view(digitos, n), n, largura, c);
         }
     }
     poe(f.textos.back());

@@ -73,6 +73,10 @@ void textcolor(int cor);
 // once and the rendering is kept under its address. The library is compiled with
 // -Werror=format-nonliteral, so a format of the program's that is not a literal does not build.
 
+// A width of "%s" counts the columns that the text takes on screen, as texto.h measures them:
+// in UTF-8 "%-9s" of "maçã" is followed by 5 spaces, as "maca" is. Outside UTF-8 every byte is
+// a column, as in the C library.
+
 // Console text in the current colour; console lines end with "\r\n".
 int cprintf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 

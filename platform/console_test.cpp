@@ -158,6 +158,32 @@ TEST(Console, FormatsAsTheCLibraryDoes) {
     comoabiblioteca("%x%s", 1u, std::string(300, 'a').c_str());
 }
 
+// A width of typed text counts columns on screen, whatever the bytes (the listing's rule).
+TEST(Console, AWidthOfTextCountsItsColumns) {
+    struct caso {
+        modotela modo;
+        const char* texto;
+        const char* esperado;
+    };
+    const modotela utf8 = escolhemodo(false, nullptr, "UTF-8", nullptr);
+    const caso casos[] = {
+        {utf8, "ma\xC3\xA7\xC3\xA3", "[ma\xC3\xA7\xC3\xA3     ][  ma\xC3\xA7\xC3\xA3]"},
+        {utf8, "\xE4\xB8\xAD", "[\xE4\xB8\xAD       ][    \xE4\xB8\xAD]"},  // one wide character
+        {utf8, "comprido10", "[comprido10][comprido10]"},
+        // on a terminal the text shown: U+009B as "?", one column either way
+        {escolhemodo(true, nullptr, "UTF-8", nullptr), "a\xC2\x9B", "[a?       ][    a?]"},
+        {modotela{}, "ma\xC3\xA7\xC3\xA3", "[ma\xC3\xA7\xC3\xA3   ][ma\xC3\xA7\xC3\xA3]"},  // bytes
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        std::string saida;
+        abretela(c.modo, &saida);
+        printf("[%-9s][%6s]", c.texto, c.texto);
+        descarrega();
+        EXPECT_EQ(saida, c.esperado);
+    }
+}
+
 TEST(Console, RepeatsAsManyCallsWould) {
     auto porcrepete = [] {
         textcolor(14);

@@ -1,5 +1,4 @@
 #include "platform/console.h"
-#include "platform/texto.h"
 #include "views/visoes.h"
 #include "volume/caminho.h"
 #include "volume/granulos.h"
@@ -9,24 +8,16 @@ namespace zuno {
 
 namespace {
 
-// The spaces that fill typed text out to `colunas` display columns (texto.h); none when it
-// already takes them.
-int preenche(const char* texto, std::size_t colunas) {
-    std::size_t largura = larguratexto(texto);
-    return largura < colunas ? static_cast<int>(colunas - largura) : 0;
-}
-
 // "docs           <DIR>     5/3/1999  09:07" and "carta    txt        600  5/3/1999  09:07":
 // the name in 9 columns, the extension in 3 (no dot), the 13 columns of "<DIR>" or the size,
 // then the date without leading zeros and the time. In UTF-8 "maçã" is followed by 5 spaces,
-// as "maca" is.
+// as "maca" is: the console pads typed text by the columns it takes on screen.
 void poelinha(const dados* e, bool diretorio) {
-    const int nome = preenche(e->nome, 9), ext = preenche(e->ext, 3);
     if (diretorio)
-        cprintf("%s%*s%s%*s   <DIR>     %d/%d/%d  %02d:%02d\r\n", e->nome, nome, "", e->ext, ext,
-                "", e->d.da_day, e->d.da_mon, e->d.da_year, e->t.ti_hour, e->t.ti_min);
+        cprintf("%-9s%-3s   <DIR>     %d/%d/%d  %02d:%02d\r\n", e->nome, e->ext, e->d.da_day,
+                e->d.da_mon, e->d.da_year, e->t.ti_hour, e->t.ti_min);
     else
-        cprintf("%s%*s%s%*s     %6li  %d/%d/%d  %02d:%02d\r\n", e->nome, nome, "", e->ext, ext, "",
+        cprintf("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n", e->nome, e->ext,
                 static_cast<long>(e->tamanho), e->d.da_day, e->d.da_mon, e->d.da_year,
                 e->t.ti_hour, e->t.ti_min);
 }

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <iterator>
+#include <string_view>
 
 #include "platform/console.h"
 #include "views/visoes.h"
@@ -10,20 +12,20 @@ namespace zuno {
 
 namespace {
 
-// Ten blanks, then one cell per granule: yellow "▓" where `marcado` is set, white "░" elsewhere.
-// Granule g stands at column g + 10, its sector number. Each run of like cells is one write.
-void poefaixa(const bool marcado[NUM_GRAN]) {
+const char LIVRE = '\xB0';  // ░, white
+const char USADO = '\xB2';  // ▓, yellow
+
+// Ten blanks, then one cell per granule, `celulas` holding LIVRE or USADO for each. Granule g
+// stands at column g + 10, its sector number. Each run of like cells is one write; it ends at
+// the next cell of the other kind, which a memchr finds.
+void poefaixa(const char (&celulas)[NUM_GRAN]) {
     printf("          ");
-    const bool* fim = marcado + NUM_GRAN;
-    for (const bool* p = marcado; p < fim;) {
-        const bool* q = std::find(p, fim, !*p);  // the end of this run of like cells
-        if (*p) {
-            textcolor(14);
-            crepete('\xB2', static_cast<int>(q - p));
-        } else {
-            textcolor(15);
-            crepete('\xB0', static_cast<int>(q - p));
-        }
+    const std::string_view faixa(celulas, NUM_GRAN);
+    for (std::size_t p = 0; p < faixa.size();) {
+        const char c = faixa[p];
+        const std::size_t q = std::min(faixa.find(c == USADO ? LIVRE : USADO, p), faixa.size());
+        textcolor(c == USADO ? 14 : 15);
+        crepete(c, static_cast<int>(q - p));
         p = q;
     }
     textcolor(7);
@@ -33,9 +35,9 @@ void poefaixa(const bool marcado[NUM_GRAN]) {
 }  // namespace
 
 void mapa() {
-    bool usado[NUM_GRAN];
-    for (int g = 0; g < NUM_GRAN; ++g) usado[g] = granulos[g] != GRAN_LIVRE;
-    poefaixa(usado);
+    char celulas[NUM_GRAN];
+    for (int g = 0; g < NUM_GRAN; ++g) celulas[g] = granulos[g] != GRAN_LIVRE ? USADO : LIVRE;
+    poefaixa(celulas);
 }
 
 void verset() {
@@ -45,18 +47,19 @@ void verset() {
                atual->ext);
     if (erro) return;
 
-    bool granaux[NUM_GRAN] = {};
+    char celulas[NUM_GRAN];
+    std::fill(std::begin(celulas), std::end(celulas), LIVRE);
     printf("Arquivo ocupando os setores:\n");
     int16_t g = apoioatual->pont->granulo;
     printf("%3i ", g + 10);
-    granaux[g] = true;
+    celulas[g] = USADO;
     while (granulos[g] != GRAN_FIM) {
         g = granulos[g];
         printf("%3i ", g + 10);
-        granaux[g] = true;
+        celulas[g] = USADO;
     }
     printf("\n");
-    poefaixa(granaux);
+    poefaixa(celulas);
 }
 
 }  // namespace zuno

@@ -226,7 +226,7 @@ leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
     bool utf8 = saidautf8();
     std::size_t teto = utf8 ? maximo * MAX_BYTES_CARACTERE : maximo;
     bool longa = false;
-    std::size_t lf = bruto.find('\n', pos);
+    std::size_t lf = std::string_view(bruto).find('\n', pos);
     if (lf != std::string::npos) {
         // The whole line is here: taken in one piece. Only a CR right before the LF is part of
         // the line end; any other CR stays. A line the echo cut was longer than any limit.
@@ -246,11 +246,12 @@ leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
         linha.clear();
         return INTERROMPIDA;
     }
-    if (longa || contacaracteres(linha, utf8) > maximo) {
+    // No more bytes than maximo is no more characters either: only a longer line is counted.
+    if (longa || (linha.size() > maximo && contacaracteres(linha, utf8) > maximo)) {
         linha.clear();
         return LONGA;
     }
-    std::size_t nul = linha.find('\0');
+    std::size_t nul = std::string_view(linha).find('\0');
     if (nul != std::string::npos) linha.resize(nul);
     return LIDA;
 }

@@ -13,21 +13,12 @@ std::string_view par_nome[MAX_COMP];
 std::string_view par_ext[MAX_COMP];
 int16_t z = -1;
 
-int16_t conferecaminho() {
-    if (z >= MAX_COMP) {
-        printf("Erro: Caminho com mais de 10 componentes\n");
-        return 1;
-    }
-    for (int i = 0; i <= z; ++i) {
-        if (contacaracteres(par_nome[i]) > MAX_NOME || contacaracteres(par_ext[i]) > MAX_EXT) {
-            printf("Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n");
-            return 1;
-        }
-    }
-    return 0;
-}
-
 namespace {
+
+// More than `maximo` characters; a part of no more bytes than that is never counted.
+bool maisde(std::string_view parte, std::size_t maximo) {
+    return parte.size() > maximo && contacaracteres(parte) > maximo;
+}
 
 // Whether a typed part is exactly the NUL-terminated field `campo`, without measuring the field
 // first: a part holds no NUL (the reader cuts a line at one), so when its bytes match, the field
@@ -37,6 +28,20 @@ bool mesmonome(std::string_view parte, const char* campo) {
 }
 
 }  // namespace
+
+int16_t conferecaminho() {
+    if (z >= MAX_COMP) {
+        printf("Erro: Caminho com mais de 10 componentes\n");
+        return 1;
+    }
+    for (int i = 0; i <= z; ++i) {
+        if (maisde(par_nome[i], MAX_NOME) || maisde(par_ext[i], MAX_EXT)) {
+            printf("Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n");
+            return 1;
+        }
+    }
+    return 0;
+}
 
 int16_t achaentrada(apoio* cabeca, int16_t cont, int i) {
     // Bounded by the count alone: a list is as long as its count says.

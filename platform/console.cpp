@@ -128,11 +128,13 @@ std::string traduz(const char* formato, bool console) {
     return r;
 }
 
-// One conversion of the kinds the program's formats use: %s, and %d or %i (%ld, %li: a long),
-// with the flags '-' (to the left of the field) and '0' (zeros after the sign) and a width,
-// written or given as an argument ('*').
-struct conversao {
-    char tipo = 0;  // 's' or 'd'
+// A piece of a format cut at its conversions: literal text, then one conversion of the kinds
+// the program's formats use: %s, and %d or %i (%ld, %li: a long), with the flags '-' (to the
+// left of the field) and '0' (zeros after the sign) and a width, written or given as an
+// argument ('*'). The last piece ends the format and has no conversion.
+struct peca {
+    std::string antes;  // the text before the conversion, as traduz gives it
+    char tipo = 0;      // 's', 'd', or 0 in the last piece
     bool longo = false;
     bool esquerda = false;
     bool zeros = false;
@@ -145,23 +147,21 @@ struct conversao {
 // parsed again; any other goes whole through vsnprintf, its arguments unseen (so mostravel
 // cannot reach them: every format of the program that takes typed text is of the cut kinds).
 struct forma {
-    std::string texto;                // as traduz gives it
-    bool cortada = false;             // textos and conversoes below hold all of texto
-    std::vector<std::string> textos;  // textos[i] stands before conversoes[i]; one more ends it
-    std::vector<conversao> conversoes;
+    std::string texto;        // as traduz gives it
+    bool cortada = false;     // pecas hold all of texto
+    std::vector<peca> pecas;
 };
 
-// "%-9s%-3s     %6li  " -> "" %-9s "" %-3s "     " %6li "  ". False at a conversion of
+// "%-9s%-3s     %6li  " -> "" %-9s, "" %-3s, "     " %6li, "  ". False at a conversion of
 // another kind ("%%", "%x", "%.2s", "%+d", ...).
 bool corta(forma& f) {
     const std::string& t = f.texto;
-    std::string literal;
+    peca c;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i] != '%') {
-            literal += t[i];
+            c.antes += t[i];
             continue;
         }
-        conversao c;
         for (++i; i < t.size() && (t[i] == '-' || t[i] == '0'); ++i) {
             if (t[i] == '-') c.esquerda = true;
             else c.zeros = true;
@@ -180,11 +180,10 @@ bool corta(forma& f) {
         if (i < t.size() && (t[i] == 'd' || t[i] == 'i')) c.tipo = 'd';
         else if (i < t.size() && t[i] == 's' && !c.longo && !c.zeros) c.tipo = 's';
         else return false;
-        f.textos.push_back(literal);
-        f.conversoes.push_back(c);
-        literal.clear();
+        f.pecas.push_back(std::move(c));
+        c = peca{};
     }
-    f.textos.push_back(literal);
+    f.pecas.push_back(std::move(c));
     return true;
 }
 
@@ -214,36 +213,38 @@ forma& rendida(const char* formato, bool console) {
 }
 
 // `valor`, which takes `ocupa` columns, in a field of `largura` columns, as printf pads it.
-void poecampo(std::string_view valor, std::size_t ocupa, std::size_t largura, const conversao& c) {
+void poecampo(std::string_view valor, std::size_t ocupa, std::size_t largura, bool esquerda,
+              bool zeros) {
     if (largura <= ocupa) return poe(valor);
     const std::size_t falta = largura - ocupa;
-    if (c.esquerda) {
+    if (esquerda) {
         poe(valor);
         return poeiguais(' ', falta);
     }
     // "%03d" of -5 is "-05": the sign stands before the zeros
-    if (c.zeros && !valor.empty() && valor[0] == '-') {
+    if (zeros && !valor.empty() && valor[0] == '-') {
         poe("-");
         valor.remove_prefix(1);
     }
-    poeiguais(c.zeros ? '0' : ' ', falta);
+    poeiguais(zeros ? '0' : ' ', falta);
     poe(valor);
 }
 
 void escrevecortada(const forma& f, va_list ap) {
-    for (std::size_t i = 0; i < f.conversoes.size(); ++i) {
-        poe(f.textos[i]);
-        conversao c = f.conversoes[i];
+    for (const peca& c : f.pecas) {
+        poe(c.antes);
+        if (c.tipo == 0) return;
         std::size_t largura = c.largura;
+        bool esquerda = c.esquerda;
         if (c.larguradada) {
             long l = va_arg(ap, int);
-            if (l < 0) c.esquerda = true;  // a negative width is the '-' flag
+            if (l < 0) esquerda = true;  // a negative width is the '-' flag
             largura = static_cast<std::size_t>(l < 0 ? -l : l);
         }
         if (c.tipo == 's') {  // the field counts the columns that the text takes on screen
             const char* digitado = va_arg(ap, const char*);
             auto poetexto = [&](std::string_view t) {
-                poecampo(t, largura > 0 ? larguratexto(t) : 0, largura, c);
+                poecampo(t, largura > 0 ? larguratexto(t) : 0, largura, esquerda, false);
             };
             if (modo.terminal) poetexto(mostravel(digitado));
             else poetexto(digitado);
@@ -252,10 +253,9 @@ void escrevecortada(const forma& f, va_list ap) {
             char digitos[24];  // a 64-bit long and its sign
             const std::size_t n = static_cast<std::size_t>(
                 std::to_chars(digitos, digitos + sizeof digitos, v).ptr - digitos);
-            poecampo(std::string_view(digitos, n), n, largura, c);
+            poecampo(std::string_view(digitos, n), n, largura, esquerda, c.zeros);
         }
     }
-    poe(f.textos.back());
 }
 
 void escreve(const char* formato, va_list ap, bool console) {
@@ -373,17 +373,12 @@ std::string mostravel(std::string_view digitado) {
     std::string r;
     r.reserve(digitado.size());
     for (std::size_t i = 0; i < digitado.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(digitado[i]);
-        if (c < 0x20 || c == 0x7F) {
-            r += '?';
-        } else if (modo.utf8 && c == 0xC2 && i + 1 < digitado.size() &&
-                   static_cast<unsigned char>(digitado[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(digitado[i + 1]) <= 0x9F) {
-            r += '?';  // U+0080 to U+009F, the C1 controls, one character of two bytes
-            ++i;
-        } else {
-            r += static_cast<char>(c);
-        }
+        const unsigned char c = static_cast<unsigned char>(digitado[i]);
+        // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F: one character of two bytes
+        const bool c1 = modo.utf8 && c == 0xC2 && i + 1 < digitado.size() &&
+                        (static_cast<unsigned char>(digitado[i + 1]) & 0xE0) == 0x80;
+        if (c1) ++i;
+        r += c < 0x20 || c == 0x7F || c1 ? '?' : static_cast<char>(c);
     }
     return r;
 }

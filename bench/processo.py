@@ -13,7 +13,8 @@ and the ns per line net of the run of an empty session (start-up and exit). Then
 per line under callgrind on the 100,000-line session, and on 10,000 lines beside it, and the
 five functions that spend most of them (callgrind_annotate); the bytes of escape sequences that
 `mapa` writes on a terminal (a pty); and the time from start to the first prompt and exit,
-beside a minimal C++ program.
+beside a minimal C++ program. When the web page is built (the web preset), its figure is printed
+beside: a 10,000-line session pasted into the page, until drawn (bench/pagina.js).
 
 The machine may be busy: times are medians, and the callgrind figure is the one that does not
 move. Only the standard library; valgrind and a C++ compiler are used when present.
@@ -272,6 +273,25 @@ def partida(zuno, pasta, vezes):
     return statistics.median(zt), statistics.median(mt) if mt else None
 
 
+def pagina(vezes):
+    """The web page's figure beside: a 10,000-line session pasted, until drawn (bench/pagina.js,
+    headless Chromium), when the web build and its node modules are there; else how to get it."""
+    raiz = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    modulos = os.path.join(raiz, "build/web/npm/node_modules")
+    comando = "NODE_PATH=build/web/npm/node_modules node bench/pagina.js"
+    if not (os.path.isdir(os.path.join(raiz, "build/web/site")) and os.path.isdir(modulos)
+            and shutil.which("node")):
+        print("web page, 10,000-line paste: after cmake --preset web && cmake --build --preset"
+              " web, " + comando)
+        return
+    r = subprocess.run(["node", os.path.join(raiz, "bench/pagina.js"), "--vezes", str(vezes)],
+                       cwd=raiz, env=dict(os.environ, NODE_PATH=modulos), capture_output=True,
+                       text=True)
+    linhas = [l for l in r.stdout.splitlines() if "pasted" in l or "native" in l]
+    for linha in linhas or ["web page: %s failed: %s" % (comando, r.stderr.strip()[-200:])]:
+        print("web page, " + linha)
+
+
 def main():
     a = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     a.add_argument("--zuno", default="build/release/zuno")
@@ -316,6 +336,7 @@ def main():
                 for parte, nome in principais(perfil):
                     print("  %5.1f%%  %s" % (parte, nome))
 
+        pagina(args.vezes)
         print("mapa on a terminal: %d bytes of escape sequences" % bytes_mapa(zuno))
         if minimo_t:
             print("start-up to the first prompt and exit: zuno %.2f ms, minimal C++ %.2f ms,"

@@ -61,7 +61,7 @@ void despeja(const char* p, std::size_t n) {
 // buffered first, so the prompt before a read, written in one piece, is still whole in the
 // buffer for tomalinha. One larger than the whole buffer goes out at once.
 void poe(std::string_view s) {
-    if (s.empty()) return;  // many literal pieces between conversions are
+    if (s.empty()) return;  // as many literal pieces between conversions are
     if (s.size() > sizeof pendente - usado) {
         descarrega();
         if (s.size() > sizeof pendente) return despeja(s.data(), s.size());

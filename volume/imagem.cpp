@@ -315,6 +315,28 @@ std::string semprefixo(const char* oque) {
     return r;
 }
 
+// Reads a text through and keeps the parser's message of its first error, building nothing.
+struct errojson {
+    std::string oque;
+
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(std::string&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+        oque = e.what();
+        return false;
+    }
+};
+
 bool monta(const json& j, std::string& erro) {
     montador m{};
     if (!j.is_object() || !j.contains("format") || j["format"] != "zuno-volume") {
@@ -394,11 +416,13 @@ std::string escrevevolume() {
 }
 
 bool levolume(const std::string& texto, std::string& erro) {
-    json j;
-    try {
-        j = json::parse(texto);
-    } catch (const json::parse_error& e) {
-        erro = "not JSON: " + semprefixo(e.what());
+    // Parsed without exceptions (a build may catch none, the web page's): a text that is not
+    // JSON is discarded, and then read once more for the parser's own message.
+    json j = json::parse(texto, nullptr, false);
+    if (j.is_discarded()) {
+        errojson e;
+        json::sax_parse(texto, &e);
+        erro = "not JSON: " + semprefixo(e.oque.c_str());
         return false;
     }
 

@@ -1,11 +1,17 @@
-// The keyboard and the screen of a web page, for the build compiled to WebAssembly: the same
-// interface as the terminal's editor (editor.h), with the page's terminal as the machine.
+// The keyboard, the screen and the disk of a web page, for the build compiled to WebAssembly:
+// the same interfaces as the terminal's editor (editor.h) and the host's files (disco.h), with
+// the page as the machine.
 //
-// Standard input, output and error are that terminal: isatty says so for all three, and every
-// write (the console's one write per flush) is handed to the page whole, as bytes. Lines come
-// from the page's own line editor, which draws the prompt, keeps the history and asks Tab's
+// Standard input, output and error are the page's terminal: isatty says so for all three, and
+// every write (the console's one write per flush) is handed to the page whole, as bytes. Lines
+// come from the page's own line editor, which draws the prompt, keeps the history and asks Tab's
 // choices of the shell's completion through the exports below. A read waits for the page under
 // Asyncify: the program is suspended there, the page goes on, and the line resumes it.
+//
+// The disk holds one file, the volume's, which the page keeps (in its memory, and in the
+// browser's storage when asked): the page starts every session with --volume and the file's
+// name, main reads it from here before the banner and hands each save back here. There is no
+// other program to lock it against, and no folder.
 //
 // What the page must provide on its Module object (web/pagina.js):
 //   escreve(fd, bytes)                  a write to stdout (1) or stderr (2); bytes is a copy
@@ -14,7 +20,12 @@
 //                                       later: n >= 0 is the line's length in bytes, kept in
 //                                       Module.linhapronta (a Uint8Array) until it is copied;
 //                                       -1 the end (Ctrl-D), -2 Ctrl-C.
+//   volume                              the file's bytes (a Uint8Array), or null for none
+//   guardavolume(bytes)                 a save: the file is now `bytes` (a copy); returns false
+//                                       when the browser's storage refused to keep it
 #include "platform/editor.h"
+
+#include "platform/disco.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -22,6 +33,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 // clang-format off
 EM_JS(void, zuno_escreve, (int fd, const void* bytes, std::size_t n), {
@@ -38,6 +50,18 @@ EM_JS(int, zuno_pedelinha, (const char* prompt, std::size_t n, int comando), {
 EM_JS(void, zuno_copialinha, (char* destino), {
     HEAPU8.set(Module.linhapronta, destino);
     Module.linhapronta = null;
+});
+
+EM_JS(int, zuno_tamanhovolume, (), {
+    return Module.volume ? Module.volume.length : -1;
+});
+
+EM_JS(void, zuno_copiavolume, (char* destino), {
+    HEAPU8.set(Module.volume, destino);
+});
+
+EM_JS(int, zuno_guardavolume, (const char* texto, std::size_t n), {
+    return Module.guardavolume(HEAPU8.slice(texto, texto + n)) ? 1 : 0;
 });
 // clang-format on
 
@@ -116,6 +140,33 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
     if (n > 0) zuno_copialinha(&linha[0]);
     return leitura::LINHA;
 }
+
+std::string resolvecaminho(const std::string& caminho) { return caminho; }
+
+int learquivo(const std::string&, std::string& texto, std::string& erro) {
+    texto.clear();
+    int n = zuno_tamanhovolume();
+    if (n < 0) return 0;
+    if (static_cast<std::size_t>(n) > MAX_ARQUIVO) {
+        erro = "larger than " + std::to_string(MAX_ARQUIVO >> 20) + " MiB, no volume is";
+        return -1;
+    }
+    texto.assign(static_cast<std::size_t>(n), '\0');
+    if (n > 0) zuno_copiavolume(&texto[0]);
+    return 1;
+}
+
+bool conferepasta(const std::string&, std::string&) { return true; }
+
+bool gravaarquivo(const std::string&, const std::string& texto, std::string& erro) {
+    if (zuno_guardavolume(texto.data(), texto.size())) return true;
+    erro = "the browser's storage refused it (full, or turned off)";
+    return false;
+}
+
+bool abretrava(const std::string&, std::string&) { return true; }
+
+void soltatrava() {}
 
 }  // namespace zuno
 

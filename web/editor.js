@@ -57,6 +57,34 @@ class ZunoEditor {
     this.processa();
   }
 
+  // The read under way, if any, is dropped unanswered (its program is gone): the cursor goes
+  // below its line, which stays as it was drawn. Nothing waits for keys until the next pede.
+  larga() {
+    if (this.pedido) {
+      this.vaiaofim();
+      this.saida += '\r\n';
+    }
+    this.pedido = null;
+    this.enter = null;
+    this.escreve();
+  }
+
+  // Lines of the page's own (`texto`, ending in a line end) at the cursor; while a read is
+  // under way, below its line, which is drawn again under them.
+  mostra(texto) {
+    const p = this.pedido;
+    if (p) {
+      this.vaiaofim();
+      this.saida += '\r\n';
+    }
+    this.saida += texto.replace(/\r?\n/g, '\r\n');
+    if (p) {
+      p.fila = 0;
+      this.desenha();
+    }
+    this.escreve();
+  }
+
   // Between sessions: `fn` is called at the next Enter; other keys are dropped.
   esperaenter(fn) {
     this.pedido = null;

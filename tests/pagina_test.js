@@ -6,12 +6,14 @@
 //
 // Usage: node pagina_test.js SITE [PNG [ZUNO]]   (puppeteer-core on NODE_PATH; PNG: where the
 // picture of the page for the README goes; ZUNO: the native program with its line editor, whose
-// screen on an emulated terminal the page's must equal, key for key)
+// screen on an emulated terminal the page's must equal, key for key). ZUNO_PROGRAMA in the
+// environment names the native program that reads and writes the volume files the page opens
+// and downloads.
 'use strict';
 
 const assert = require('node:assert/strict');
 const {test, before, after} = require('node:test');
-const {execFileSync} = require('node:child_process');
+const {execFileSync, spawnSync} = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
@@ -21,6 +23,7 @@ const puppeteer = require('puppeteer-core');
 const SITE = path.resolve(process.argv[2] || 'build/web/site');
 const FOTO = process.argv[3];
 const NATIVO = process.argv[4];
+const PROGRAMA = process.env.ZUNO_PROGRAMA;
 const PRAZO = 10000;  // ms a state of the screen may take before the test fails
 
 // The system's Chromium: CHROMIUM if set, else the first `chromium` on PATH.
@@ -59,7 +62,7 @@ function serve(pasta) {
   return new Promise((pronto) => servidor.listen(0, '127.0.0.1', () => pronto(servidor)));
 }
 
-let navegador, servidor, perfil, endereco;
+let navegador, servidor, perfil, endereco, baixados;
 const erros = [];  // every page error and console error of every page opened
 
 before(async () => {
@@ -72,12 +75,18 @@ before(async () => {
   if (process.getuid?.() === 0) opcoes.push('--no-sandbox');  // Chromium refuses root otherwise
   navegador = await puppeteer.launch({executablePath: achachromium(), headless: true,
                                       args: opcoes, defaultViewport: {width: 900, height: 640}});
+  // Downloads go to a folder of the test's, each under the id the browser gives it.
+  baixados = {pasta: fs.mkdtempSync(path.join(os.tmpdir(), 'zuno-baixados-')), sessao: null};
+  baixados.sessao = await navegador.target().createCDPSession();
+  await baixados.sessao.send('Browser.setDownloadBehavior',
+                             {behavior: 'allowAndName', downloadPath: baixados.pasta, eventsEnabled: true});
 });
 
 after(async () => {
   if (navegador) await navegador.close();
   if (servidor) await new Promise((fim) => servidor.close(fim));
   if (perfil) fs.rmSync(perfil, {recursive: true, force: true});
+  if (baixados) fs.rmSync(baixados.pasta, {recursive: true, force: true});
 });
 
 // What the test reads of the terminal, put in the page before its own scripts run.
@@ -109,6 +118,14 @@ function leitores() {
     },
     continua(y) {
       return window.zunoTerminal.buffer.active.getLine(y).isWrapped;
+    },
+    // The line that the terminal wrapped into the rows that end at row y, whole.
+    logica(y) {
+      let inicio = y;
+      while (inicio > 0 && this.continua(inicio)) inicio--;
+      let s = '';
+      for (let i = inicio; i < y; i++) s += window.zunoTerminal.buffer.active.getLine(i).translateToString(false);
+      return s + this.linha(y);
     },
   };
 }
@@ -205,6 +222,44 @@ class Pagina {
 
   linhas(de, ate) {
     return this.le((a, b) => window.zunoteste.linhas().slice(a, b), de, ate);
+  }
+
+  // Opens the volume file at `arquivo` through the page's button, as a person picks it.
+  async abrevolume(arquivo) {
+    const [escolha] = await Promise.all([this.page.waitForFileChooser({timeout: PRAZO}),
+                                         this.page.click('#abre')]);
+    await escolha.accept([arquivo]);
+  }
+
+  // The bytes that the page's download button gives, and the file's name it suggests.
+  async baixa() {
+    const s = baixados.sessao;
+    let inicio, progresso;
+    const feito = new Promise((pronto, falha) => {
+      let guid = null, nome = null;
+      inicio = (e) => {
+        guid = e.guid;
+        nome = e.suggestedFilename;
+      };
+      progresso = (e) => {
+        if (e.guid !== guid) return;
+        if (e.state === 'completed') pronto({nome, bytes: fs.readFileSync(path.join(baixados.pasta, guid))});
+        if (e.state === 'canceled') falha(new Error('the download was canceled'));
+      };
+      s.on('Browser.downloadWillBegin', inicio);
+      s.on('Browser.downloadProgress', progresso);
+    });
+    let prazo;
+    try {
+      await this.page.click('#baixa');
+      return await Promise.race([feito, new Promise((_, falha) => {
+        prazo = setTimeout(() => falha(new Error('no download came')), PRAZO);
+      })]);
+    } finally {
+      clearTimeout(prazo);
+      s.off('Browser.downloadWillBegin', inicio);
+      s.off('Browser.downloadProgress', progresso);
+    }
   }
 }
 
@@ -489,6 +544,201 @@ test('the page works from its file:// address too', async () => {
     await p.comando('');
     assert.match((await p.tela()).join('\n'), /#verd docs\n Arquivo nao encontrado\n#$/m);
   } finally {
+    await p.fecha();
+  }
+});
+
+// ---- The volume's file: download, open, the browser's storage ----
+
+const pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'zuno-volumes-'));
+process.on('exit', () => fs.rmSync(pasta, {recursive: true, force: true}));
+
+// The native program on the volume file `arquivo`, named as the page names it (without its
+// folder), `entrada` typed at it from a pipe.
+function nativo(arquivo, entrada, ...opcoes) {
+  const r = spawnSync(path.resolve(PROGRAMA), [...opcoes, '--volume', path.basename(arquivo)],
+                      {cwd: path.dirname(arquivo), input: entrada, encoding: 'utf8'});
+  return {status: r.status, saida: r.stdout, erro: r.stderr};
+}
+
+function arquivo(nome, bytes) {
+  const f = path.join(pasta, nome);
+  fs.writeFileSync(f, bytes);
+  return f;
+}
+
+const SEMPROGRAMA = !PROGRAMA && 'no native program in ZUNO_PROGRAMA';
+
+test('the download is the file a native save makes: it loads natively, and equals one', {skip: SEMPROGRAMA}, async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    // Nothing changed yet, so there is no file, as zuno --volume makes none before a change.
+    assert.equal(await p.le(() => document.getElementById('baixa').disabled), true);
+    await p.comando('criad docs');
+    await p.comando('criaa docs\\carta.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('600');
+    await p.comando('criad docs\\fotos');
+    await p.comando('criaa nota', 'Digite o tamanho do arquivo: ');
+    await p.comando('1500');
+    await p.comando('deletad docs\\fotos');
+    await p.comando('verd docs');
+    let y = await p.onde('#verd docs');
+    const verd = (await p.linhas(y, (await p.cursor()).y)).join('\n');
+    await p.comando('verset nota');
+    y = await p.onde('#verset nota');
+    const verset = (await p.linhas(y, y + 2)).join('\n');
+    const {nome, bytes} = await p.baixa();
+    assert.equal(nome, 'volume.json');
+    const f = arquivo('baixado.json', bytes);
+    const r = nativo(f, 'verd docs\nverset nota\n');
+    assert.equal(r.erro, '');
+    assert.equal(r.status, 0);
+    // Its output into a pipe: each prompt and the line typed are not echoed, and lines keep
+    // their trailing blanks.
+    const saida = r.saida.replace(/ +\n/g, '\n');
+    assert.ok(saida.includes(verd.replace('#verd docs\n', '#')), `${saida}\nwithout\n${verd}`);
+    assert.ok(saida.includes(verset.replace('#verset nota\n', '#')), `${saida}\nwithout\n${verset}`);
+    // A native save of the same volume writes the same bytes: a change and its undoing, there.
+    const copia = arquivo('copia.json', bytes);
+    assert.equal(nativo(copia, 'criad z\ndeletad z\n').status, 0);
+    assert.deepEqual(fs.readFileSync(copia), bytes);
+  } finally {
+    await p.fecha();
+  }
+});
+
+// The native program's one line on stderr for a file that it refuses, and its status.
+function recusa(f) {
+  const r = nativo(f, '');
+  assert.equal(r.status, 1);
+  assert.equal(r.saida, '');
+  assert.match(r.erro, /^zuno: [^\n]+\n$/);
+  return r.erro.trimEnd();
+}
+
+test('opening a file starts a session on it; one that cannot be used is refused as natively and changes nothing',
+     {skip: SEMPROGRAMA}, async () => {
+  const bom = arquivo('aula.json', '');
+  fs.rmSync(bom);
+  assert.equal(nativo(bom, 'criad docs\ncriaa docs\\carta.txt\n600\ncriad jogos\n',
+                      '--clock=1999-03-05 09:07').status, 0);
+  const ruins = [
+    arquivo('mau.json', '{"format": "zuno-volume",\n  "version": 1,\n  oops\n}\n'),
+    arquivo('vazio.json', ''),
+    arquivo('versao.json', fs.readFileSync(path.join(__dirname, '..', 'fuzz', 'volumes', 'bad-version'))),
+    arquivo('gemeos.json', fs.readFileSync(path.join(__dirname, '..', 'fuzz', 'volumes', 'bad-twins'))),
+  ];
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('criad antes');
+    // Refused at the prompt with a line half typed, and in the size question: the message
+    // below the line, the line drawn again, and the session goes on as it was.
+    await p.digita('verd');
+    await p.linhaatual('#verd');
+    for (const f of ruins) {
+      const mensagem = recusa(f);
+      await p.abrevolume(f);
+      await p.espera(JSON.stringify(mensagem), (m) => {
+        const t = window.zunoteste;
+        const k = t.cursor();
+        return k.linha === '#verd' && t.logica(k.y - 1) === m;
+      }, mensagem);
+    }
+    await p.comando('');
+    assert.match((await p.tela()).join('\n'), /\n#verd\nantes +<DIR> /);
+    await p.comando('criaa meio', 'Digite o tamanho do arquivo: ');
+    const mensagem = recusa(ruins[0]);
+    await p.abrevolume(ruins[0]);
+    await p.espera('the message in the size question', (m) => {
+      const t = window.zunoteste;
+      return t.cursor().linha === 'Digite o tamanho do arquivo:' && t.logica(t.cursor().y - 1) === m;
+    }, mensagem);
+    await p.comando('700');
+    await p.comando('verd');
+    let t = (await p.tela()).join('\n');
+    assert.match(t, /\nmeio +700 /);
+    assert.equal(await p.le(() => document.getElementById('baixa').disabled), false);
+
+    // A good file, opened while a command waits for its size: that command is dropped with its
+    // session, and a new one starts on the file's volume, with its banner.
+    await p.comando('criaa largado', 'Digite o tamanho do arquivo: ');
+    await p.abrevolume(bom);
+    await p.espera('a new banner at the top', (b) => {
+      const tela = window.zunoteste.tela();
+      return b.every((l, i) => tela[i] === l) && window.zunoteste.cursor().x === 1;
+    }, BANNER);
+    await p.comando('verd');
+    t = (await p.tela()).join('\n');
+    assert.equal(t.includes('antes'), false);
+    assert.equal(t.includes('meio'), false);
+    assert.match(t, /\n#verd\njogos +<DIR> +5\/3\/1999 +09:07\ndocs +<DIR> /);
+    await p.comando('verd docs');
+    assert.match((await p.tela()).join('\n'), /\ncarta +txt +600 +5\/3\/1999 +09:07\n/);
+    // Nothing changed since the load: the download is the file as it was opened.
+    const baixado = await p.baixa();
+    assert.equal(baixado.nome, 'aula.json');
+    assert.deepEqual(baixado.bytes, fs.readFileSync(bom));
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('the browser keeps the volume only when asked: across reloads and sessions', async () => {
+  const p = await Pagina.abre(endereco);
+  const guardadas = () => p.le(() => Object.keys(localStorage).filter((k) => k.startsWith('zuno')));
+  const vazio = async () => {
+    await p.comando('verd');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
+  };
+  try {
+    // Off by default: nothing is kept, and a reload starts empty, as every run of the system.
+    assert.equal(await p.le(() => document.getElementById('guarda').checked), false);
+    await p.comando('criad perdido');
+    assert.deepEqual(await guardadas(), []);
+    await p.page.reload();
+    await p.prompt();
+    await vazio();
+
+    // On: kept after every change, loaded by the next session and after a reload.
+    await p.page.click('#guarda');
+    await p.comando('criad guardado');
+    await p.comando('criaa guardado\\a.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('99');
+    await p.page.reload();
+    await p.prompt();
+    assert.equal(await p.le(() => document.getElementById('guarda').checked), true);
+    await p.comando('verd guardado');
+    assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^a +txt +99 /);
+    await p.comando('deletaa guardado\\a.txt');
+    await p.digita('shutdown\n');
+    await p.espera('the end', (f) => window.zunoteste.tela().includes(f), FIM);
+    await p.tecla('Enter');
+    await p.espera('a new banner', (b) => window.zunoteste.tela()[0] === b[0] &&
+      window.zunoteste.cursor().linha === '#', BANNER);
+    await p.comando('verd guardado');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
+    await p.comando('verd');
+    assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^guardado +<DIR> /);
+
+    // A kept text that cannot be used: main's message under the banner, and an empty volume.
+    await p.le(() => localStorage.setItem('zuno.volume', '{"format": "zuno-volume", "version": 2}'));
+    await p.page.reload();
+    await p.prompt();
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0],
+                 'zuno: volume.json: version 2: this zuno reads version 1');
+    await vazio();
+
+    // Off again: what was kept is forgotten.
+    await p.page.click('#guarda');
+    assert.deepEqual(await guardadas(), []);
+    await p.comando('criad solto');
+    assert.deepEqual(await guardadas(), []);
+    await p.page.reload();
+    await p.prompt();
+    assert.equal(await p.le(() => document.getElementById('guarda').checked), false);
+    await vazio();
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
     await p.fecha();
   }
 });

@@ -212,22 +212,33 @@ forma& rendida(const char* formato, bool console) {
     return it->second;
 }
 
-// `valor`, which takes `ocupa` columns, in a field of `largura` columns, as printf pads it.
-void poecampo(std::string_view valor, std::size_t ocupa, std::size_t largura, bool esquerda,
-              bool zeros) {
-    if (largura <= ocupa) return poe(valor);
-    const std::size_t falta = largura - ocupa;
-    if (esquerda) {
-        poe(valor);
-        return poeiguais(' ', falta);
-    }
-    // "%03d" of -5 is "-05": the sign stands before the zeros
-    if (zeros && !valor.empty() && valor[0] == '-') {
-        poe("-");
-        valor.remove_prefix(1);
-    }
-    poeiguais(zeros ? '0' : ' ', falta);
+// `valor`, typed text that takes `ocupa` columns, in a field of `largura` columns, as printf
+// pads it.
+void poecampo(std::string_view valor, std::size_t ocupa, std::size_t largura, bool esquerda) {
+    const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
+    if (!esquerda) poeiguais(' ', falta);
     poe(valor);
+    if (esquerda) poeiguais(' ', falta);
+}
+
+// `v` in a field of `largura` columns, as printf writes "%d" with its flags: the sign stands
+// before the zeros ("%03d" of -5 is "-05"), and '-' wins over '0'. The digits go straight into
+// the buffer; the padding is known first from the count of the digits.
+void poenumero(long v, std::size_t largura, bool esquerda, bool zeros) {
+    const bool negativo = v < 0;
+    const unsigned long magnitude =
+        negativo ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    std::size_t ocupa = negativo ? 2 : 1;
+    for (unsigned long m = magnitude; m >= 10; m /= 10) ++ocupa;
+    const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
+    if (!esquerda && !zeros) poeiguais(' ', falta);
+    if (negativo) poe("-");
+    if (!esquerda && zeros) poeiguais('0', falta);
+    const std::size_t algarismos = 20;  // of the largest unsigned 64-bit number
+    if (algarismos > sizeof pendente - usado) descarrega();
+    usado = static_cast<std::size_t>(
+        std::to_chars(pendente + usado, pendente + usado + algarismos, magnitude).ptr - pendente);
+    if (esquerda) poeiguais(' ', falta);
 }
 
 void escrevecortada(const forma& f, va_list ap) {
@@ -244,16 +255,12 @@ void escrevecortada(const forma& f, va_list ap) {
         if (c.tipo == 's') {  // the field counts the columns that the text takes on screen
             const char* digitado = va_arg(ap, const char*);
             auto poetexto = [&](std::string_view t) {
-                poecampo(t, largura > 0 ? larguratexto(t) : 0, largura, esquerda, false);
+                poecampo(t, largura > 0 ? larguratexto(t) : 0, largura, esquerda);
             };
             if (modo.terminal) poetexto(mostravel(digitado));
             else poetexto(digitado);
         } else {
-            long v = c.longo ? va_arg(ap, long) : va_arg(ap, int);
-            char digitos[24];  // a 64-bit long and its sign
-            const std::size_t n = static_cast<std::size_t>(
-                std::to_chars(digitos, digitos + sizeof digitos, v).ptr - digitos);
-            poecampo(std::string_view(digitos, n), n, largura, esquerda, c.zeros);
+            poenumero(c.longo ? va_arg(ap, long) : va_arg(ap, int), largura, esquerda, c.zeros);
         }
     }
 }

@@ -212,18 +212,8 @@ forma& rendida(const char* formato, bool console) {
     return it->second;
 }
 
-// `valor`, typed text that takes `ocupa` columns, in a field of `largura` columns, as printf
-// pads it.
-void poecampo(std::string_view valor, std::size_t ocupa, std::size_t largura, bool esquerda) {
-    const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
-    if (!esquerda) poeiguais(' ', falta);
-    poe(valor);
-    if (esquerda) poeiguais(' ', falta);
-}
-
-// `v` in a field of `largura` columns, as printf writes "%d" with its flags: the sign stands
-// before the zeros ("%03d" of -5 is "-05"), and '-' wins over '0'. The digits go straight into
-// the buffer; the padding is known first from the count of the digits.
+// `v` in a field of `largura` columns as printf writes "%d": the sign before the zeros ("%03d"
+// of -5 is "-05"), '-' over '0'; the padding counted first, the digits straight into the buffer.
 void poenumero(long v, std::size_t largura, bool esquerda, bool zeros) {
     const bool negativo = v < 0;
     const unsigned long magnitude =
@@ -234,10 +224,9 @@ void poenumero(long v, std::size_t largura, bool esquerda, bool zeros) {
     if (!esquerda && !zeros) poeiguais(' ', falta);
     if (negativo) poe("-");
     if (!esquerda && zeros) poeiguais('0', falta);
-    const std::size_t algarismos = 20;  // of the largest unsigned 64-bit number
-    if (algarismos > sizeof pendente - usado) descarrega();
-    usado = static_cast<std::size_t>(
-        std::to_chars(pendente + usado, pendente + usado + algarismos, magnitude).ptr - pendente);
+    if (sizeof pendente - usado < 20) descarrega();  // the digits of the largest unsigned long
+    char* const p = pendente + usado;
+    usado += static_cast<std::size_t>(std::to_chars(p, p + 20, magnitude).ptr - p);
     if (esquerda) poeiguais(' ', falta);
 }
 
@@ -255,7 +244,11 @@ void escrevecortada(const forma& f, va_list ap) {
         if (c.tipo == 's') {  // the field counts the columns that the text takes on screen
             const char* digitado = va_arg(ap, const char*);
             auto poetexto = [&](std::string_view t) {
-                poecampo(t, largura > 0 ? larguratexto(t) : 0, largura, esquerda);
+                const std::size_t ocupa = largura > 0 ? larguratexto(t) : 0;
+                const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
+                if (!esquerda) poeiguais(' ', falta);
+                poe(t);
+                if (esquerda) poeiguais(' ', falta);
             };
             if (modo.terminal) poetexto(mostravel(digitado));
             else poetexto(digitado);

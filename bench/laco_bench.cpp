@@ -1,6 +1,5 @@
 // Figures for the command loop: whole sessions run in-process, output collected in memory.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,11 +44,14 @@ void CriaEApaga(benchmark::State& s) {
 }
 void Listagem(benchmark::State& s) {
     std::string preparo;  // seven directories and seven files in the root
-    for (char c = 'a'; c < 'h'; ++c) preparo += std::string("criad ") + c + "\ncriaa " + c + "\n9\n";
+    for (char c = 'a'; c < 'h'; ++c)
+        preparo += std::string("criad ") + c + "\ncriaa " + c + "\n9\n";
     roda(s, preparo, "verd\narvore\n", 2);
 }
 void Mapa(benchmark::State& s) { roda(s, "", "mapa\n", 1); }
-void Tamanhos(benchmark::State& s) { roda(s, "", "criaa x\nabcdefghij 0 -3 0x0 5\ndeletaa x\n", 2); }
+void Tamanhos(benchmark::State& s) {
+    roda(s, "", "criaa x\nabcdefghij 0 -3 0x0 5\ndeletaa x\n", 2);
+}
 
 // The volume that `sessao` leaves.
 void monta(const std::string& sessao) {

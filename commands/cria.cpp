@@ -72,8 +72,7 @@ void criaa() {
     if (buscapai()) {
         erro = 1;  // printed by the walk
     } else if (atual->arqcont >= MAX_ARQ) {
-        printf("Erro: Nao \x82 possivel inserir mais arquivos em %s.%s\n", atual->nome,
-               atual->ext);
+        printf("Erro: Nao \x82 possivel inserir mais arquivos em %s.%s\n", atual->nome, atual->ext);
         erro = 1;
     } else if (achaentrada(atual->arq, atual->arqcont, z)) {
         printf("Arquivo ja existe\n");

@@ -107,9 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
     if (n > 1) texto.assign(reinterpret_cast<const char*>(bytes) + 1, n - 1);
 
     std::string saida;
-    zuno::abretela(zuno::escolhemodo(false, nullptr, (modo & 4) ? "UTF-8" : "ANSI_X3.4-1968",
-                                     nullptr),
-                   &saida);
+    zuno::abretela(
+        zuno::escolhemodo(false, nullptr, (modo & 4) ? "UTF-8" : "ANSI_X3.4-1968", nullptr),
+        &saida);
     zuno::leitor entrada(texto);
     zuno::rodashell(entrada, false, [&] { saida.clear(); });
     zuno::fechatela();

@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
     if (!zuno::lemomento(ZUNO_MOMENTO, d, t)) std::abort();  // the transcripts' clock
     zuno::fixarelogio(d, t);
     std::string saida;
-    const zuno::modotela m = zuno::escolhemodo(modo & 1, (modo & 2) ? "1" : nullptr,
-                                               (modo & 4) ? "UTF-8" : "ANSI_X3.4-1968",
-                                               (modo & 16) ? "dumb" : "xterm");
+    const zuno::modotela m =
+        zuno::escolhemodo(modo & 1, (modo & 2) ? "1" : nullptr,
+                          (modo & 4) ? "UTF-8" : "ANSI_X3.4-1968", (modo & 16) ? "dumb" : "xterm");
     zuno::abretela(m, &saida);
     const bool semescape = !m.escapes && texto.find('\x1b') == std::string::npos;
     zuno::leitor entrada(texto);

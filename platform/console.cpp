@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <charconv>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -24,8 +24,8 @@ modotela modo;
 std::string* captura = nullptr;  // tests collect here; null: file descriptor 1
 char pendente[1 << 16];          // written but not yet flushed: its first `usado` bytes
 std::size_t usado = 0;
-int cordos = 7;                  // the colour last set with textcolor
-int sgratual = 39;               // the SGR colour the terminal shows now; 39 is its default
+int cordos = 7;     // the colour last set with textcolor
+int sgratual = 39;  // the SGR colour the terminal shows now; 39 is its default
 
 const char LIMPA[] = "\x1b[H\x1b[2J";  // clrscr: home the cursor, clear the screen
 
@@ -147,8 +147,8 @@ struct peca {
 // parsed again; any other goes whole through vsnprintf, its arguments unseen (so mostravel
 // cannot reach them: every format of the program that takes typed text is of the cut kinds).
 struct forma {
-    std::string texto;        // as traduz gives it
-    bool cortada = false;     // pecas hold all of texto
+    std::string texto;     // as traduz gives it
+    bool cortada = false;  // pecas hold all of texto
     std::vector<peca> pecas;
 };
 
@@ -261,10 +261,10 @@ void escrevecortada(const forma& f, va_list ap) {
 void escreve(const char* formato, va_list ap, bool console) {
     const forma& f = rendida(formato, console);
     if (f.cortada) return escrevecortada(f, ap);
-    // Any other conversion: the library's vsnprintf, measured first, on the rendering of the
-    // caller's literal, the one format that is no literal.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    // Any other conversion: the library's vsnprintf, measured first, on the rendering of the
+    // caller's literal, the one format that is no literal.
     va_list copia;
     va_copy(copia, ap);
     const int n = std::vsnprintf(nullptr, 0, f.texto.c_str(), copia);

@@ -50,17 +50,19 @@ TEST(Console, TerminalSendsColourOnlyWhenItChanges) {
 TEST(Console, NoColorKeepsClearingAndLineEnds) {
     modotela m = escolhemodo(true, "1", "utf8", "xterm");
     EXPECT_FALSE(m.cor);
-    EXPECT_EQ(escreve(m, amostra),
-              "\xE2\x96\x93\xE2\x96\x93\xE2\x96\x91 \xB0\x82\r\nNao \xC3\xA9 \x82\nx\r\n\x1b[H\x1b[2J");
+    EXPECT_EQ(
+        escreve(m, amostra),
+        "\xE2\x96\x93\xE2\x96\x93\xE2\x96\x91 \xB0\x82\r\nNao \xC3\xA9 \x82\nx\r\n\x1b[H\x1b[2J");
     EXPECT_TRUE(escolhemodo(true, "", "UTF-8", "xterm").cor);  // an empty NO_COLOR does not count
 }
 
 TEST(Console, LeavesTheTerminalInItsDefaultColour) {
     modotela m = escolhemodo(true, nullptr, "UTF-8", "xterm");
-    EXPECT_EQ(escreve(m, [] {
-                  textcolor(3);
-                  cprintf("-");
-              }),
+    EXPECT_EQ(escreve(m,
+                      [] {
+                          textcolor(3);
+                          cprintf("-");
+                      }),
               "\x1b[36m-\x1b[39m");
 }
 
@@ -69,7 +71,11 @@ TEST(Console, TerminalOutsideUtf8DrawsTheGlyphsInAscii) {
     modotela m = escolhemodo(true, nullptr, "ANSI_X3.4-1968", "xterm");
     EXPECT_EQ(escreve(m,
                       [] {
-                          printf("\xC3\xC4\xC4" "a\n\xB3  \xC0\xC4\xC4" "b %s\n", "\xC3");
+                          printf(
+                              "\xC3\xC4\xC4"
+                              "a\n\xB3  \xC0\xC4\xC4"
+                              "b %s\n",
+                              "\xC3");
                           cprintf("\xB0\xB2\r\n");
                           printf("N\x82\n");
                       }),
@@ -94,8 +100,8 @@ TEST(Console, TakesBackThePromptForTheLineEditor) {
     };
     const caso casos[] = {
         {[] { printf("#"); }, "#", ""},
-        {[] { printf("Erro\nDigite o tamanho do arquivo: "); }, "Digite o tamanho do arquivo: ",
-         "Erro\n"},
+        {[] { printf("Erro\nDigite o tamanho do arquivo: "); },
+         "Digite o tamanho do arquivo: ", "Erro\n"},
         {[] {
              textcolor(10);
              cprintf("Welcome\r\n\r\n");
@@ -151,8 +157,8 @@ TEST(Console, FormatsAsTheCLibraryDoes) {
     comoabiblioteca("[%s][%-9s][%-3s][%5s][%-2s]", "", "carta", "txt", "ab", "longo");
     comoabiblioteca("[%s%*s][%*s][%-*s][%*d][%0*d]", "ma\xC3\xA7\xC3\xA3", 5, "", -4, "a", 3, "b",
                     0, 12, 4, -7);
-    comoabiblioteca("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n", "\x82\xB0x", "", 9L, 5, 3,
-                    1999, 9, 7);
+    comoabiblioteca("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n", "\x82\xB0x", "", 9L, 5, 3, 1999,
+                    9, 7);
     // any other conversion, formatted by the library, however long the result
     comoabiblioteca("%% %x %.2s %+d %5.1f %c", 255u, "abc", 3, 2.25, 'z');
     comoabiblioteca("%x%s", 1u, std::string(300, 'a').c_str());

@@ -7,6 +7,8 @@
 #ifdef ZUNO_COM_READLINE
 #include <fcntl.h>
 #include <poll.h>
+#include <readline/history.h>
+#include <readline/readline.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,9 +20,6 @@
 
 #include "platform/console.h"
 #include "platform/texto.h"
-
-#include <readline/history.h>
-#include <readline/readline.h>
 #endif
 
 namespace zuno {
@@ -82,11 +81,11 @@ completador completafn = nullptr;
 std::vector<std::string> mostradas;  // the last completion's choices as the list shows them
 bool lendocomando = false;           // the line being read is a command line (Tab completes)
 
-historico hist;              // arquivo emptied once it has failed: one warning a session
+historico hist;  // arquivo emptied once it has failed: one warning a session
 bool historicoaberto = false;
 
 volatile std::sig_atomic_t redimensionado = 0;  // SIGWINCH since the last redraw
-sigset_t comjanela;  // the signal mask while waiting for a key: SIGWINCH let through
+sigset_t comjanela;   // the signal mask while waiting for a key: SIGWINCH let through
 int erroleitura = 0;  // errno of a failed read of the terminal
 
 bool chegou = false;  // the editor has finished the line (or met the end)
@@ -114,7 +113,7 @@ char* copia(const std::string& s) {
 // given from that point on.
 char** respondetab(const char* texto, int inicio, int fim) {
     (void)texto;
-    rl_attempted_completion_over = 1;      // never the host's file names
+    rl_attempted_completion_over = 1;       // never the host's file names
     rl_completion_append_character = '\0';  // reset by readline before every completion
     // menu-complete, when show-all-if-ambiguous lists at least completion-query-items choices,
     // frees the array of choices and not the strings in it. The list is drawn by
@@ -344,8 +343,8 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
     std::fflush(rl_outstream);
     if (acabou) return leitura::FIM;
     if (comando && !linhalida.empty()) {
-        HIST_ENTRY* ultima = history_length > 0 ? history_get(history_base + history_length - 1)
-                                                : nullptr;
+        HIST_ENTRY* ultima =
+            history_length > 0 ? history_get(history_base + history_length - 1) : nullptr;
         if (!ultima || linhalida != ultima->line) {
             add_history(linhalida.c_str());
             guardahistorico();

@@ -21,7 +21,7 @@ struct escolha {
 };
 
 struct escolhas {
-    std::size_t inicio = 0;       // where, in the line, the text that a choice replaces begins
+    std::size_t inicio = 0;      // where, in the line, the text that a choice replaces begins
     std::vector<escolha> lista;  // empty: nothing completes
 };
 
@@ -42,8 +42,7 @@ const int MAX_HISTORICO = 1000;
 //   XDG_STATE_HOME absolute  $XDG_STATE_HOME/zuno/history (a relative one is ignored)
 //   HOME set                 $HOME/.local/state/zuno/history
 //   otherwise                none
-historico escolhehistorico(const char* zuno_histfile, const char* xdg_state_home,
-                           const char* home);
+historico escolhehistorico(const char* zuno_histfile, const char* xdg_state_home, const char* home);
 
 // Makes stdin, a terminal, a person's keyboard for the rest of the run: from now on SIGINT
 // abandons the line being read (see editorlelinha and tomainterrupcao) and the program goes on.

@@ -23,10 +23,6 @@
 //   volume                              the file's bytes (a Uint8Array), or null for none
 //   guardavolume(bytes)                 a save: the file is now `bytes` (a copy); returns false
 //                                       when the browser's storage refused to keep it
-#include "platform/editor.h"
-
-#include "platform/disco.h"
-
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <wasi/api.h>
@@ -34,6 +30,9 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+
+#include "platform/disco.h"
+#include "platform/editor.h"
 
 // clang-format off
 EM_JS(void, zuno_escreve, (int fd, const void* bytes, std::size_t n), {

@@ -93,9 +93,9 @@ private:
     static const std::size_t MAX_ECO = std::size_t{1} << 16;
 
     resultado lenumero0(int32_t& valor);
-    void pulamarca();  // skips a byte-order mark at the very start of the input
-    int espia();  // the next character without consuming it, or -1
-    int pega();   // the next character, consumed, or -1
+    void pulamarca();             // skips a byte-order mark at the very start of the input
+    int espia();                  // the next character without consuming it, or -1
+    int pega();                   // the next character, consumed, or -1
     bool garante(std::size_t n);  // at least n raw bytes past pos, reading more if needed
     bool interrompe();            // a read met Ctrl-C: says so to the caller, returns false
     bool tomainterrompida();      // whether a read met Ctrl-C since the last call; clears it
@@ -104,17 +104,17 @@ private:
 
     std::string bruto;  // raw bytes read and not yet consumed start at pos
     std::size_t pos = 0;
-    int fd;             // -1 when reading a fixed text
-    bool esgotado;      // the source has no more bytes
+    int fd;         // -1 when reading a fixed text
+    bool esgotado;  // the source has no more bytes
     bool fim = false;
-    bool interativo = false;   // a person's keyboard: Ctrl-C abandons the line
-    bool viaeditor = false;    // lines come from the line editor
-    bool comandos = false;     // the line asked for is a command line (it joins the history)
-    bool interrompida = false; // Ctrl-C met by the last read, not yet reported
-    bool inicio = true;        // nothing has been read yet
-    bool lendonumero = false;  // lenumero is under way (Ctrl-D gives the question up)
+    bool interativo = false;    // a person's keyboard: Ctrl-C abandons the line
+    bool viaeditor = false;     // lines come from the line editor
+    bool comandos = false;      // the line asked for is a command line (it joins the history)
+    bool interrompida = false;  // Ctrl-C met by the last read, not yet reported
+    bool inicio = true;         // nothing has been read yet
+    bool lendonumero = false;   // lenumero is under way (Ctrl-D gives the question up)
     bool eco = false;
-    std::size_t ecoado = 0;  // bytes of bruto before this one have been echoed
+    std::size_t ecoado = 0;                 // bytes of bruto before this one have been echoed
     std::size_t corte = std::string::npos;  // bytes of the line were dropped before this one
     // The hand-over of continuacom, made at the end of the first input.
     int fdseguinte = -1;

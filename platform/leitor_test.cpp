@@ -48,7 +48,7 @@ TEST(Leitor, RefusesALongLineWhole) {
 
 TEST(Leitor, CountsCharactersAsTheConsolesModeDoes) {
     std::string saida;
-    const std::string e = "\xC3\xA9";               // é: two bytes, one character in UTF-8
+    const std::string e = "\xC3\xA9";             // é: two bytes, one character in UTF-8
     const std::string riso = "\xF0\x9F\x98\x80";  // four bytes, one character
     auto vezes = [](const std::string& s, int n) {
         std::string r;

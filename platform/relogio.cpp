@@ -13,7 +13,7 @@ date datafixa{};
 time horafixa{};
 
 struct timespec relogiodosistema() {
-    struct timespec ts{};
+    struct timespec ts {};
     clock_gettime(CLOCK_REALTIME, &ts);
     return ts;
 }
@@ -31,7 +31,7 @@ void getmomento(date* d, time* t) {
         return;
     }
     struct timespec ts = fonte();
-    struct tm local{};
+    struct tm local {};
     localtime_r(&ts.tv_sec, &local);
     d->da_year = static_cast<int16_t>(local.tm_year + 1900);
     d->da_day = static_cast<int8_t>(local.tm_mday);
@@ -78,7 +78,7 @@ bool temforma(const char* texto) {
 }  // namespace
 
 bool lemomento(const char* texto, date& d, time& t) {
-    struct tm m{};
+    struct tm m {};
     if (texto[0] == '@') {
         const char* inicio = texto + 1;
         const char* fim = inicio + std::strlen(inicio);

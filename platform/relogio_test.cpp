@@ -83,7 +83,7 @@ TEST_F(Relogio, ReadsALocalMomentAsWritten) {
 }
 
 TEST_F(Relogio, RefusesALocalTimeThatTheZoneSkips) {
-    zona("CET-1CEST,M3.5.0,M10.5.0/3");  // Central Europe, as Europe/Berlin has it
+    zona("CET-1CEST,M3.5.0,M10.5.0/3");                 // Central Europe, as Europe/Berlin has it
     EXPECT_EQ(momento("2023-03-26 02:30"), "refused");  // the clock goes from 02:00 to 03:00
     EXPECT_EQ(momento("2023-03-26 02:00"), "refused");
     EXPECT_EQ(momento("2023-03-26 01:59:59"), "26/3/2023 1:59:59");

@@ -21,24 +21,24 @@ TEST(Texto, CountsAndMeasuresCharactersInUtf8AndBytesOtherwise) {
     const medida casos[] = {
         {"", 0, 0},
         {"docs", 4, 4},
-        {"a\tb\x7f", 4, 4},                    // ASCII controls: one column each
-        {"ocupa\xC3\xA7\xC3\xA3o", 8, 8},     // ocupação
-        {"\xC3\xA7\xC3\xA3o", 3, 3},          // ção
-        {"\xC3\xA9", 1, 1},                   // é precomposed
-        {"e\xCC\x81", 2, 1},                  // e and a combining acute accent
-        {"\xE4\xB8\xAD\xE6\x96\x87", 2, 4},   // 中文: wide
-        {"\xF0\x9F\x98\x80", 1, 2},           // a four-byte emoji, wide
-        {"\xC2\x85", 1, 1},                   // U+0085, a control of unknown width
-        {"\x82", 1, 1},                       // a lone continuation byte
+        {"a\tb\x7f", 4, 4},                  // ASCII controls: one column each
+        {"ocupa\xC3\xA7\xC3\xA3o", 8, 8},    // ocupação
+        {"\xC3\xA7\xC3\xA3o", 3, 3},         // ção
+        {"\xC3\xA9", 1, 1},                  // é precomposed
+        {"e\xCC\x81", 2, 1},                 // e and a combining acute accent
+        {"\xE4\xB8\xAD\xE6\x96\x87", 2, 4},  // 中文: wide
+        {"\xF0\x9F\x98\x80", 1, 2},          // a four-byte emoji, wide
+        {"\xC2\x85", 1, 1},                  // U+0085, a control of unknown width
+        {"\x82", 1, 1},                      // a lone continuation byte
         {"a\x82t\x82", 4, 4},
-        {"\xC3", 1, 1},                       // a sequence cut short by the end
-        {"\xC3(", 2, 2},                      // or by a byte that cannot continue it
+        {"\xC3", 1, 1},   // a sequence cut short by the end
+        {"\xC3(", 2, 2},  // or by a byte that cannot continue it
         {"\xE2\x82", 2, 2},
         {"\xE2\x82x", 3, 3},
-        {"\xC0\xAF", 2, 2},                   // an overlong form
-        {"\xED\xA0\x80", 3, 3},               // a surrogate
-        {"\xF4\x90\x80\x80", 4, 4},           // past U+10FFFF
-        {"\xF8\x88\x80\x80\x80", 5, 5},       // a five-byte form
+        {"\xC0\xAF", 2, 2},              // an overlong form
+        {"\xED\xA0\x80", 3, 3},          // a surrogate
+        {"\xF4\x90\x80\x80", 4, 4},      // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80", 5, 5},  // a five-byte form
         {"\xC3\xA9\xFF\xC3\xA9", 3, 3},
     };
     for (const medida& c : casos) {

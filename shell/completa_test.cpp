@@ -29,7 +29,8 @@ protected:
 // Each choice as "palavra|mostra" with a trailing " " when a space follows it alone.
 std::vector<std::string> mostra(const escolhas& e) {
     std::vector<std::string> r;
-    for (const escolha& c : e.lista) r.push_back(c.palavra + "|" + c.mostra + (c.espaco ? " " : ""));
+    for (const escolha& c : e.lista)
+        r.push_back(c.palavra + "|" + c.mostra + (c.espaco ? " " : ""));
     return r;
 }
 
@@ -57,11 +58,11 @@ TEST_F(Completa, CommandWordsThenThePathOnTheVolume) {
         {"deletaa docs\\a.", 8, {"docs\\a.b|a.b\\"}},
         {"criaa docs\\cartas\\", 6, {}},  // criaa completes directories, and cartas has none
         {"verd docs\\a.b\\", 5, {}},
-        {"verd Docs\\", 5, {}},          // a leading component must match exactly
+        {"verd Docs\\", 5, {}},  // a leading component must match exactly
         {"verd docs.x\\", 5, {}},
         {"verd dados\\..\\", 5, {}},
         {"deletaa docs\\carta.txt\\", 8, {}},  // a file leads nowhere
-        {"mapa do", 5, {}},                   // no path after this word
+        {"mapa do", 5, {}},                    // no path after this word
         {"verdd do", 6, {}},
         {"verd x y\\", 5, {}},
     };
@@ -88,7 +89,8 @@ TEST_F(Completa, NothingPastTenComponents) {
     rodashell(l, false);
     fechatela();
     // a\b\...\i\ holds j: the tenth component completes.
-    EXPECT_EQ(mostra(completa("verd a\\b\\c\\d\\e\\f\\g\\h\\i\\")), v{"a\\b\\c\\d\\e\\f\\g\\h\\i\\j|j\\"});
+    EXPECT_EQ(mostra(completa("verd a\\b\\c\\d\\e\\f\\g\\h\\i\\")),
+              v{"a\\b\\c\\d\\e\\f\\g\\h\\i\\j|j\\"});
     EXPECT_EQ(mostra(completa("verd a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\")), v{});
 }
 

@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +24,8 @@ namespace {
 
 // The volume kept in FILE: read at start-up, saved after every command that changed it.
 struct volumeguardado {
-    const char* nome;     // FILE as given, for messages
-    std::string caminho;  // the file that a save replaces
+    const char* nome;       // FILE as given, for messages
+    std::string caminho;    // the file that a save replaces
     uint32_t tentadas = 0;  // zuno::gtrocas at the last save, or the last that failed
 
     explicit volumeguardado(const char* n) : nome(n) {}
@@ -64,12 +64,10 @@ struct volumeguardado {
 // whatever stdout is (zuno | tee log); the line editor needs stdout a terminal too.
 void preparateclado(zuno::leitor& entrada) {
     if (isatty(1))
-        entrada.usateclado(zuno::completa,
-                           zuno::escolhehistorico(std::getenv("ZUNO_HISTFILE"),
-                                                  std::getenv("XDG_STATE_HOME"),
-                                                  std::getenv("HOME")));
-    else
-        entrada.usainterrupcao();
+        entrada.usateclado(zuno::completa, zuno::escolhehistorico(std::getenv("ZUNO_HISTFILE"),
+                                                                  std::getenv("XDG_STATE_HOME"),
+                                                                  std::getenv("HOME")));
+    else entrada.usainterrupcao();
 }
 
 }  // namespace

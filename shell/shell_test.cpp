@@ -50,7 +50,9 @@ TEST(Shell, EndOfInputEndsLikeShutdown) {
 // The system clock through a source that moves on one second at every reading, from 23:59:59
 // of 22 December 2026 (UTC) to midnight.
 int leituras = 0;
-struct timespec virameianoite() { return {1797983999 + leituras++, 0}; }
+struct timespec virameianoite() {
+    return {1797983999 + leituras++, 0};
+}
 
 TEST(Shell, AnEntryIsStampedWithOneReadingOfTheClock) {
     const char* tz = std::getenv("TZ");

@@ -23,26 +23,39 @@ namespace {
 // in two: lines that the loop reads as command lines. After a refused size answer the question
 // goes on reading the lines that follow, until an accepted answer ends it; no cut falls there.
 std::string sessao(std::mt19937& acaso, bool utf8, std::vector<std::size_t>* cortes = nullptr) {
-    static const char* const comandos[] = {"criad", "criad", "criaa", "criaa", "deletad", "deletaa",
-                                           "verd", "arvore", "mapa", "verset", "ajuda", "xyz"};
+    static const char* const comandos[] = {"criad",   "criad",   "criaa", "criaa",
+                                           "deletad", "deletaa", "verd",  "arvore",
+                                           "mapa",    "verset",  "ajuda", "xyz"};
     // Ten names and an empty one, so that lists fill up; now and then one that is too long.
-    static const char* const nomesbytes[] = {"a", "b", "c.x", "d", "e.txt", "f", "g.h", "i", "j",
-                                             "k", "", "abcdefgh.ijk", "abcdefghi", "a.bcde"};
+    static const char* const nomesbytes[] = {
+        "a", "b", "c.x", "d", "e.txt",        "f",         "g.h",
+        "i", "j", "k",   "",  "abcdefgh.ijk", "abcdefghi", "a.bcde"};
     // The same in UTF-8 rounds, in characters of several bytes: at the limits by characters,
     // and the longest name and extension that fit, four bytes a character.
     static const char* const nomesutf8[] = {
-        "\xC3\xA1", "b", "\xC3\xA7.x", "\xE4\xB8\xAD", "e\xCC\x81.txt", "f", "\xFF.h", "i", "j", "k",
+        "\xC3\xA1",
+        "b",
+        "\xC3\xA7.x",
+        "\xE4\xB8\xAD",
+        "e\xCC\x81.txt",
+        "f",
+        "\xFF.h",
+        "i",
+        "j",
+        "k",
         "",
         "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
         "\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
         ".\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80",
-        "ocupa\xC3\xA7\xC3\xA3oo", "a.\xC3\xA7\xC3\xA3oo"};
+        "ocupa\xC3\xA7\xC3\xA3oo",
+        "a.\xC3\xA7\xC3\xA3oo"};
     static_assert(std::size(nomesbytes) == std::size(nomesutf8), "the same names, two ways");
     const std::size_t NOMES = std::size(nomesbytes);
     const std::size_t CURTOS = 11;  // the names that fit come first: ten and the empty one
     const char* const* nomes = utf8 ? nomesutf8 : nomesbytes;
-    static const char* const tamanhos[] = {"1", "512", "513", "600", "20000", "131072", "0",
-                                           "-5", "abc", "0x200", "010", "99999999999", ""};
+    static const char* const tamanhos[] = {"1",      "512",         "513", "600", "20000",
+                                           "131072", "0",           "-5",  "abc", "0x200",
+                                           "010",    "99999999999", ""};
     std::string texto;
     bool pendente = false;
     for (int linha = 0; linha < 1000; ++linha) {
@@ -59,7 +72,7 @@ std::string sessao(std::mt19937& acaso, bool utf8, std::vector<std::size_t>* cor
             // Mostly shallow paths over few names, so that they lead somewhere; a few very deep,
             // up to one component past the limit.
             int profundidade = acaso() % 20 == 0 ? static_cast<int>(acaso() % (zuno::MAX_COMP + 2))
-                                                  : static_cast<int>(acaso() % 3);
+                                                 : static_cast<int>(acaso() % 3);
             for (int i = 0; i <= profundidade; ++i) {
                 if (i) l += '\\';
                 // Now and then one too long; below the first component, few names.

@@ -89,7 +89,7 @@ caso lecaso(const std::string& nome) {
 std::string entradafuzz(const caso& c) {
     unsigned modo = 0;
     if (c.modo.terminal) modo |= 1;
-    if (c.modo.escapes && !c.modo.cor) modo |= 2;   // NO_COLOR
+    if (c.modo.escapes && !c.modo.cor) modo |= 2;  // NO_COLOR
     if (c.modo.utf8) modo |= 4;
     if (c.modo.terminal && !c.modo.escapes) modo |= 16;  // TERM=dumb
     if (c.eco) modo |= 32;

@@ -11,10 +11,10 @@ namespace zunoteste {
 
 struct caso {
     std::string nome;
-    std::string entrada;    // `in`, the bytes typed
-    std::string saida;      // `out`, the bytes expected
-    zuno::modotela modo;    // the rendering that `env` and `terminal` give, as zuno would choose it
-    bool eco = false;       // `echo`: zuno runs with --echo
+    std::string entrada;  // `in`, the bytes typed
+    std::string saida;    // `out`, the bytes expected
+    zuno::modotela modo;  // the rendering that `env` and `terminal` give, as zuno would choose it
+    bool eco = false;     // `echo`: zuno runs with --echo
 };
 
 // The cases' folder names (those with an `in`), sorted.

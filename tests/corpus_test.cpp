@@ -2,13 +2,13 @@
 // (this file is linked with each target in turn), which aborts on what it finds wrong;
 // LeakSanitizer, at the end, sees whatever a run lost. The seeds are every transcript case, as
 // tests/caso.h turns it into a fuzz input, and the extra inputs of fuzz/corpus.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <string>

@@ -2,13 +2,13 @@
 // with the rendering and the echo the case asks for (tests/caso.h) and the clock fixed, the
 // volume checked after every command, and the output compared byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/leitor.h"
@@ -29,7 +29,8 @@ std::string diferenca(const std::string& esperado, const std::string& obtido) {
     std::string saida;
     if (FILE* p = ::popen(comando.c_str(), "r")) {
         char bloco[4096];
-        for (std::size_t n; (n = std::fread(bloco, 1, sizeof bloco, p)) > 0;) saida.append(bloco, n);
+        for (std::size_t n; (n = std::fread(bloco, 1, sizeof bloco, p)) > 0;)
+            saida.append(bloco, n);
         ::pclose(p);
     }
     std::remove((pasta + "/expected").c_str());
@@ -62,7 +63,8 @@ TEST_P(Transcrito, ImprimeExatamente) {
     zuno::soltarelogio();
 
     EXPECT_EQ(quebra, "") << "the volume broke an invariant";
-    if (obtido != c.saida) ADD_FAILURE() << "case " << c.nome << ":\n" << diferenca(c.saida, obtido);
+    if (obtido != c.saida)
+        ADD_FAILURE() << "case " << c.nome << ":\n" << diferenca(c.saida, obtido);
 }
 
 std::string nomedoteste(const testing::TestParamInfo<std::string>& info) {
@@ -72,7 +74,8 @@ std::string nomedoteste(const testing::TestParamInfo<std::string>& info) {
     return nome;
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Transcrito, testing::ValuesIn(zunoteste::nomesdecasos()), nomedoteste);
+INSTANTIATE_TEST_SUITE_P(Casos, Transcrito, testing::ValuesIn(zunoteste::nomesdecasos()),
+                         nomedoteste);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Transcrito);
 
 }  // namespace

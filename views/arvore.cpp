@@ -9,8 +9,8 @@ namespace {
 // The drawing's own state, between its recursive calls. No directory lies more than MAX_COMP
 // levels below the root (volume.h), so lines are drawn at depths 1 to MAX_COMP and only those
 // depths have a flag.
-int nivel = 0;              // depth of the lines being drawn; 0 outside a drawing
-int niveltrac[MAX_COMP];    // [k-1]: 1 when the last directory drawn at depth k has siblings to come
+int nivel = 0;            // depth of the lines being drawn; 0 outside a drawing
+int niveltrac[MAX_COMP];  // [k-1]: 1 when the last directory drawn at depth k has siblings to come
 
 // Draws the subdirectories of atual1 at depth nivel+1, each followed by its own subtree:
 //   ├──docs          a directory with younger siblings still to come
@@ -26,8 +26,7 @@ void arv1(const dados* atual1) {
         const dados* e = apoioatual1->pont;
         if (e->ext[0] != '\0')
             printf(ultimo ? "\xC0\xC4\xC4%s.%s\n" : "\xC3\xC4\xC4%s.%s\n", e->nome, e->ext);
-        else
-            printf(ultimo ? "\xC0\xC4\xC4%s\n" : "\xC3\xC4\xC4%s\n", e->nome);
+        else printf(ultimo ? "\xC0\xC4\xC4%s\n" : "\xC3\xC4\xC4%s\n", e->nome);
         arv1(e);
     }
     --nivel;

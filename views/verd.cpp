@@ -18,8 +18,8 @@ void poelinha(const dados* e, bool diretorio) {
                 e->d.da_mon, e->d.da_year, e->t.ti_hour, e->t.ti_min);
     else
         cprintf("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n", e->nome, e->ext,
-                static_cast<long>(e->tamanho), e->d.da_day, e->d.da_mon, e->d.da_year,
-                e->t.ti_hour, e->t.ti_min);
+                static_cast<long>(e->tamanho), e->d.da_day, e->d.da_mon, e->d.da_year, e->t.ti_hour,
+                e->t.ti_min);
 }
 
 }  // namespace

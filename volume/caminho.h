@@ -16,7 +16,7 @@ namespace zuno {
 extern std::string_view comando;             // the command word
 extern std::string_view par_nome[MAX_COMP];  // names of components 0 to min(z, MAX_COMP-1)
 extern std::string_view par_ext[MAX_COMP];   // their extensions; empty when a component has no dot
-extern int16_t z;                        // index of the last component; -1: no argument
+extern int16_t z;                            // index of the last component; -1: no argument
 // z may go past MAX_COMP-1 on a line with too many components; those components are not kept,
 // and conferecaminho refuses such a path before anything reads it.
 

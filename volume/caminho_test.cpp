@@ -99,10 +99,18 @@ TEST_F(Caminho, CountsCharactersInUtf8AndKeepsTheLongestWhole) {
         {"x ocupa\xC3\xA7\xC3\xA3o.\xC3\xA7\xC3\xA3o", 0, 1},
         {"x ocupa\xC3\xA7\xC3\xA3oo", 1, 1},
         {"x a.\xC3\xA7\xC3\xA3oo", 1, 1},
-        {"x ab\xFF" "cdefg", 0, 0},   // an invalid byte is one character
-        {"x ab\xFF" "cdefgh", 1, 1},
-        {"x e\xCC\x81" "abcdef", 0, 1},  // a combining accent is a character of its own
-        {"x e\xCC\x81" "abcdefg", 1, 1},
+        {"x ab\xFF"
+         "cdefg",
+         0, 0},  // an invalid byte is one character
+        {"x ab\xFF"
+         "cdefgh",
+         1, 1},
+        {"x e\xCC\x81"
+         "abcdef",
+         0, 1},  // a combining accent is a character of its own
+        {"x e\xCC\x81"
+         "abcdefg",
+         1, 1},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.linha);

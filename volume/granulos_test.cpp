@@ -43,7 +43,8 @@ TEST_F(Granulos, RoundsUpToWholeGranules) {
         int32_t bytes;
         int granulos;
     };
-    const caso casos[] = {{1, 1}, {511, 1}, {512, 1}, {513, 2}, {1024, 2}, {1025, 3}, {131072, 256}};
+    const caso casos[] = {{1, 1},    {511, 1},  {512, 1},     {513, 2},
+                          {1024, 2}, {1025, 3}, {131072, 256}};
     for (const caso& c : casos) {
         SCOPED_TRACE(c.bytes);
         iniciagranulos();

@@ -249,10 +249,8 @@ struct montador {
         for (std::size_t i = 0; i < cadeia.size(); ++i) {
             int16_t g;
             if (!granulo(cadeia[i], ondeg + "[" + std::to_string(i) + "]", g)) return false;
-            if (anterior == -1)
-                e->granulo = g;
-            else
-                granulos[anterior] = g;
+            if (anterior == -1) e->granulo = g;
+            else granulos[anterior] = g;
             granulos[g] = GRAN_FIM;
             anterior = g;
         }

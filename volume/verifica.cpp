@@ -67,15 +67,15 @@ struct verificador {
         for (int16_t i = 0; i < d->dircont; ++i, no = no->prox) {
             const dados* e = no->pont;
             std::string nome = onde + "\\" + e->nome + "." + e->ext;
-            if (!cadeia(nome, e->granulo, 1) || !diretorio(e, nome, profundidade + 1))
-                return false;
+            if (!cadeia(nome, e->granulo, 1) || !diretorio(e, nome, profundidade + 1)) return false;
         }
         no = d->arq;
         for (int16_t i = 0; i < d->arqcont; ++i, no = no->prox) {
             const dados* e = no->pont;
             std::string nome = onde + "\\" + e->nome + "." + e->ext;
             if (e->tamanho <= 0) return falha(nome, "size not above 0");
-            if (e->dir || e->arq || e->dircont || e->arqcont) return falha(nome, "file holds entries");
+            if (e->dir || e->arq || e->dircont || e->arqcont)
+                return falha(nome, "file holds entries");
             if (!cadeia(nome, e->granulo, (e->tamanho + TAM_GRAN - 1) / TAM_GRAN)) return false;
         }
         return true;

@@ -36,8 +36,8 @@ protected:
         iniciavolume();
         leitor tamanhos("600\n513\n1\n");
         teclado = &tamanhos;
-        for (const char* linha : {"criad docs", "criaa docs\\carta.txt", "criad tmp",
-                                  "criaa a.txt", "criaa b"}) {
+        for (const char* linha :
+             {"criad docs", "criaa docs\\carta.txt", "criad tmp", "criaa a.txt", "criaa b"}) {
             analisalinha(linha);
             if (comando == "criad") criad();
             else criaa();
@@ -66,18 +66,24 @@ TEST_F(Verifica, NamesEachBrokenInvariant) {
         const char* mensagem;
     };
     const caso casos[] = {
-        {"a count one too high", [&] { ++raiz->dircont; }, "RAIZ dirs: list shorter than its count"},
+        {"a count one too high", [&] { ++raiz->dircont; },
+         "RAIZ dirs: list shorter than its count"},
         {"a list longer than its count", [&] { --docs->arqcont; },
          "RAIZ\\docs. files: list longer than its count"},
         {"a count past the limit", [&] { raiz->arqcont = MAX_ARQ + 1; },
          "RAIZ files: count out of bounds"},
         {"a duplicate name", [&] { std::strcpy(tmp->nome, "docs"); },
          "RAIZ dirs: two entries named docs."},
-        {"a name too long", [&] { std::strcpy(b->nome, "abcdefghi"); }, "RAIZ files: name too long"},
+        {"a name too long", [&] { std::strcpy(b->nome, "abcdefghi"); },
+         "RAIZ files: name too long"},
         {"a granule in two chains", [&] { b->granulo = 5; },
          "RAIZ\\a.txt: granule 5 has two owners"},
         {"a wrong free count", [&] { --glivres; }, "glivres 248 but 249 free"},
-        {"a used granule that no entry owns", [&] { granulos[7] = GRAN_FIM; --glivres; },
+        {"a used granule that no entry owns",
+         [&] {
+             granulos[7] = GRAN_FIM;
+             --glivres;
+         },
          "granule 7 is used but owned by no entry"},
         {"a chain too short for its size", [&] { carta->tamanho = 1025; },
          "RAIZ\\docs.\\carta.txt: chain of 2 granules"},
@@ -92,7 +98,8 @@ TEST_F(Verifica, NamesEachBrokenInvariant) {
          "RAIZ\\docs.\\carta.txt: chain does not rise"},
         {"a chain into a free granule", [&] { granulos[4] = 7; },
          "RAIZ\\a.txt: chain runs into a free granule"},
-        {"a chain out of the table", [&] { b->granulo = NUM_GRAN; }, "RAIZ\\b.: chain leaves the table"},
+        {"a chain out of the table", [&] { b->granulo = NUM_GRAN; },
+         "RAIZ\\b.: chain leaves the table"},
         {"a table value that is no granule", [&] { granulos[6] = NUM_GRAN; },
          "granule 6 holds 256"},
         {"a file with children", [&] { carta->dircont = 1; },

@@ -37,14 +37,14 @@ struct dados {
     // kind, so what the limits let through is never cut.
     char nome[MAX_NOME * MAX_BYTES_CARACTERE + 1];
     char ext[MAX_EXT * MAX_BYTES_CARACTERE + 1];
-    date d;                   // creation date (not set for the root)
-    time t;                   // creation time of day (not set for the root)
-    apoio* dir;               // head of the subdirectory list; null when empty
-    apoio* arq;               // head of the file list; null when empty; always null in a file
-    int16_t dircont;          // nodes in `dir`
-    int16_t arqcont;          // nodes in `arq`
-    int32_t tamanho;          // a file's size in bytes as typed (above 0); unused otherwise
-    int16_t granulo;          // first granule of the entry's chain; unused in the root
+    date d;           // creation date (not set for the root)
+    time t;           // creation time of day (not set for the root)
+    apoio* dir;       // head of the subdirectory list; null when empty
+    apoio* arq;       // head of the file list; null when empty; always null in a file
+    int16_t dircont;  // nodes in `dir`
+    int16_t arqcont;  // nodes in `arq`
+    int32_t tamanho;  // a file's size in bytes as typed (above 0); unused otherwise
+    int16_t granulo;  // first granule of the entry's chain; unused in the root
 };
 
 struct apoio {

@@ -11,7 +11,7 @@ programa="cmake make g++ libreadline-dev nlohmann-json3-dev"
 # Every test of `cmake --workflow --preset test` and of .ci/run; the web page's test builds
 # the site with emscripten, runs `npm ci` and drives Chromium, whose fonts draw the page.
 testes="libgtest-dev python3 python3-pyte groff-base bsdutils clang libclang-rt-14-dev
-        valgrind time emscripten nodejs npm chromium fonts-dejavu-core"
+        valgrind time emscripten nodejs npm chromium fonts-dejavu-core clang-format"
 
 case "${1-}" in
     "") pacotes=$programa ;;

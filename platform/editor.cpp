@@ -137,11 +137,15 @@ char** respondetab(const char* texto, int inicio, int fim) {
     if (casam.empty()) return nullptr;
     if (casam.size() == 1 && espaco) rl_completion_append_character = ' ';
 
-    // matches[0] is what replaces the word: the one choice, or the longest common prefix.
+    // matches[0] is what replaces the word: the one choice, or the longest common prefix of
+    // whole characters ("cão" and "céu" share "c" and the first byte of two characters: "c").
+    const bool utf8 = saidautf8();
     std::string comum = casam[0];
     for (const std::string& s : casam) {
         std::size_t n = 0;
         while (n < comum.size() && n < s.size() && comum[n] == s[n]) ++n;
+        while (utf8 && n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+            --n;  // cut inside a character: back to its first byte
         comum.resize(n);
     }
     const std::size_t n = casam.size() == 1 ? 0 : casam.size();

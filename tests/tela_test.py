@@ -319,6 +319,17 @@ class Teclas(TelaTeste):
         t.digita(CTRL_U + ENTER)
         t.prompt()
 
+    def test_completion_stops_before_a_character_that_differs(self):
+        t = self.abre()
+        t.comando("criad c\u00e3o")  # the two names differ in the second byte of a character
+        t.comando("criad c\u00e9u")
+        t.digita("verd c", TAB, "|")
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#verd c|", "nothing but whole characters")
+        t.digita(BACKSPACE, TAB, TAB)
+        t.espera(lambda: "c\u00e3o\\  c\u00e9u\\" in t.linhas(), "the list of choices")
+        t.digita(CTRL_U + ENTER)
+        t.prompt()
+
     def test_completion_under_the_users_own_settings(self):
         pasta = tempfile.mkdtemp(prefix="zuno-inputrc-")
         inputrc = os.path.join(pasta, "inputrc")

@@ -76,9 +76,20 @@ int main(int argc, char* argv[]) {
     std::setlocale(LC_CTYPE, "");
     zuno::opcoes o;
     if (int status = zuno::leopcoes(argc, argv, o)) return status;
+    const auto tela = [] {
+        return zuno::escolhemodo(isatty(1), std::getenv("NO_COLOR"), nl_langinfo(CODESET),
+                                 std::getenv("TERM"));
+    };
+    if (o.ajuda || o.versao) {
+        zuno::abretela(tela());
+        if (o.ajuda) zuno::mostrauso();
+        else zuno::mostraversao();
+        zuno::fechatela();
+        return 0;
+    }
 
     int fd = 0;
-    if (!o.ajuda && !o.versao && o.roteiro && std::strcmp(o.roteiro, "-") != 0) {
+    if (o.roteiro && std::strcmp(o.roteiro, "-") != 0) {
         fd = zuno::abreentrada(o.roteiro);
         if (fd < 0) {
             std::fprintf(stderr, "zuno: cannot open '%s': %s\n", o.roteiro, std::strerror(errno));
@@ -86,24 +97,17 @@ int main(int argc, char* argv[]) {
         }
     }
     // As cat refuses it: every message would be read back as a command, without end.
-    if (!o.ajuda && !o.versao && zuno::entradaehsaida(fd)) {
+    if (zuno::entradaehsaida(fd)) {
         std::fprintf(stderr, "zuno: %s: input file is output file\n", fd == 0 ? "-" : o.roteiro);
         return 1;
     }
-    if (!o.ajuda && !o.versao && o.interativo && fd != 0 && zuno::entradaehsaida(0)) {
+    if (o.interativo && fd != 0 && zuno::entradaehsaida(0)) {
         std::fprintf(stderr, "zuno: -: input file is output file\n");
         return 1;
     }
     volumeguardado guarda(o.volume);
-    if (!o.ajuda && !o.versao && o.volume && !guarda.abre()) return 1;
-    zuno::abretela(zuno::escolhemodo(isatty(1), std::getenv("NO_COLOR"), nl_langinfo(CODESET),
-                                     std::getenv("TERM")));
-    if (o.ajuda || o.versao) {
-        if (o.ajuda) zuno::mostrauso();
-        else zuno::mostraversao();
-        zuno::fechatela();
-        return 0;
-    }
+    if (o.volume && !guarda.abre()) return 1;
+    zuno::abretela(tela());
     if (o.relogiofixo) zuno::fixarelogio(o.data, o.hora);
     zuno::leitor entrada(fd);
     bool entradaterminal = isatty(fd);

@@ -189,11 +189,16 @@ int leitor::espia() {
     return c;
 }
 
+// Consumes n bytes; once past a cut line's cut, the cut is behind the reads.
+void leitor::avanca(std::size_t n) {
+    pos += n;
+    if (corte != std::string::npos && pos > corte) corte = std::string::npos;
+}
+
 int leitor::pega() {
     int c = espia();
     if (c == -1) return -1;
-    pos += (c == '\n' && bruto[pos] == '\r') ? 2 : 1;
-    if (corte != std::string::npos && pos > corte) corte = std::string::npos;
+    avanca((c == '\n' && bruto[pos] == '\r') ? 2 : 1);
     return c;
 }
 
@@ -206,8 +211,7 @@ int leitor::lecaractere() {
     while (n < MAX_BYTES_CARACTERE && garante(n + 1) &&
            (static_cast<unsigned char>(bruto[pos + n]) & 0xC0) == 0x80)
         ++n;
-    pos += bytesdocaractere(std::string_view(bruto).substr(pos, n));
-    if (corte != std::string::npos && pos > corte) corte = std::string::npos;
+    avanca(bytesdocaractere(std::string_view(bruto).substr(pos, n)));
     return c;
 }
 

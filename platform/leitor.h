@@ -96,6 +96,7 @@ private:
     void pulamarca();             // skips a byte-order mark at the very start of the input
     int espia();                  // the next character without consuming it, or -1
     int pega();                   // the next character, consumed, or -1
+    void avanca(std::size_t n);   // consumes n bytes
     bool garante(std::size_t n);  // at least n raw bytes past pos, reading more if needed
     bool interrompe();            // a read met Ctrl-C: says so to the caller, returns false
     bool tomainterrompida();      // whether a read met Ctrl-C since the last call; clears it

@@ -20,11 +20,13 @@ bool maisde(std::string_view parte, std::size_t maximo) {
     return parte.size() > maximo && contacaracteres(parte) > maximo;
 }
 
-// Whether a typed part is exactly the NUL-terminated field `campo`, without measuring the field
-// first: a part holds no NUL (the reader cuts a line at one), so when its bytes match, the field
-// is at least that long and campo[size] is its terminator or one byte more of it.
+// Whether a typed part is exactly the NUL-terminated field `campo`, byte by byte: a part holds
+// no NUL (the reader cuts a line at one), so the field's terminator differs from every byte of
+// it and the walk never passes the terminator. Most entries differ at their first byte.
 bool mesmonome(std::string_view parte, const char* campo) {
-    return std::strncmp(campo, parte.data(), parte.size()) == 0 && campo[parte.size()] == '\0';
+    for (char c : parte)
+        if (*campo++ != c) return false;
+    return *campo == '\0';
 }
 
 }  // namespace

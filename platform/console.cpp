@@ -22,7 +22,10 @@ namespace {
 
 modotela modo;
 std::string* captura = nullptr;  // tests collect here; null: file descriptor 1
-char pendente[1 << 16];          // written but not yet flushed: its first `usado` bytes
+// Written but not yet flushed: the first `usado` of TAM_PENDENTE bytes; CURTO more for poe.
+const std::size_t TAM_PENDENTE = 1 << 16;
+const std::size_t CURTO = 16;
+char pendente[TAM_PENDENTE + CURTO];
 std::size_t usado = 0;
 int cordos = 7;     // the colour last set with textcolor
 int sgratual = 39;  // the SGR colour the terminal shows now; 39 is its default
@@ -59,22 +62,24 @@ void despeja(const char* p, std::size_t n) {
 
 // One bounds check and one copy. A piece that does not fit in the room left sends out what is
 // buffered first, so the prompt before a read, written in one piece, is still whole in the
-// buffer for tomalinha. One larger than the whole buffer goes out at once.
-void poe(std::string_view s) {
-    if (s.empty()) return;  // as many literal pieces between conversions are
-    if (s.size() > sizeof pendente - usado) {
+// buffer for tomalinha. One larger than the whole buffer goes out at once. When CURTO bytes
+// can be read at `s` (`sobra`), a piece of no more is one copy of CURTO bytes, which the
+// compiler makes a single move, not a call; what it puts past the piece is overwritten next.
+void poe(std::string_view s, bool sobra = false) {
+    if (s.size() > TAM_PENDENTE - usado) {
         descarrega();
-        if (s.size() > sizeof pendente) return despeja(s.data(), s.size());
+        if (s.size() > TAM_PENDENTE) return despeja(s.data(), s.size());
     }
-    std::memcpy(pendente + usado, s.data(), s.size());
+    if (sobra && s.size() <= CURTO) std::memcpy(pendente + usado, s.data(), CURTO);
+    else std::memcpy(pendente + usado, s.data(), s.size());
     usado += s.size();
 }
 
 // `n` bytes `c`, a field's padding, in as many pieces as the buffer needs.
 void poeiguais(char c, std::size_t n) {
     while (n > 0) {
-        if (usado == sizeof pendente) descarrega();
-        const std::size_t k = std::min(n, sizeof pendente - usado);
+        if (usado == TAM_PENDENTE) descarrega();
+        const std::size_t k = std::min(n, TAM_PENDENTE - usado);
         std::memset(pendente + usado, c, k);
         usado += k;
         n -= k;
@@ -133,8 +138,9 @@ std::string traduz(const char* formato, bool console) {
 // left of the field) and '0' (zeros after the sign) and a width, written or given as an
 // argument ('*'). The last piece ends the format and has no conversion.
 struct peca {
-    std::string antes;  // the text before the conversion, as traduz gives it
-    char tipo = 0;      // 's', 'd', or 0 in the last piece
+    std::size_t inicio = 0;   // the literal text before the conversion: tamanho bytes of the
+    std::size_t tamanho = 0;  // format's rendering from inicio on
+    char tipo = 0;            // 's', 'd', or 0 in the last piece
     bool longo = false;
     bool esquerda = false;
     bool zeros = false;
@@ -147,7 +153,7 @@ struct peca {
 // parsed again; any other goes whole through vsnprintf, its arguments unseen (so mostravel
 // cannot reach them: every format of the program that takes typed text is of the cut kinds).
 struct forma {
-    std::string texto;     // as traduz gives it
+    std::string texto;     // as traduz gives it; once cut, CURTO NULs after it (for poe)
     bool cortada = false;  // pecas hold all of texto
     std::vector<peca> pecas;
 };
@@ -158,10 +164,8 @@ bool corta(forma& f) {
     const std::string& t = f.texto;
     peca c;
     for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] != '%') {
-            c.antes += t[i];
-            continue;
-        }
+        if (t[i] != '%') continue;
+        c.tamanho = i - c.inicio;
         for (++i; i < t.size() && (t[i] == '-' || t[i] == '0'); ++i) {
             if (t[i] == '-') c.esquerda = true;
             else c.zeros = true;
@@ -173,17 +177,18 @@ bool corta(forma& f) {
             for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
                 c.largura = c.largura * 10 + static_cast<std::size_t>(t[i] - '0');
         }
-        if (i < t.size() && t[i] == 'l') {
-            c.longo = true;
-            ++i;
-        }
+        c.longo = i < t.size() && t[i] == 'l';
+        if (c.longo) ++i;
         if (i < t.size() && (t[i] == 'd' || t[i] == 'i')) c.tipo = 'd';
         else if (i < t.size() && t[i] == 's' && !c.longo && !c.zeros) c.tipo = 's';
         else return false;
-        f.pecas.push_back(std::move(c));
+        f.pecas.push_back(c);
         c = peca{};
+        c.inicio = i + 1;
     }
-    f.pecas.push_back(std::move(c));
+    c.tamanho = t.size() - c.inicio;
+    f.pecas.push_back(c);
+    f.texto.append(CURTO, '\0');
     return true;
 }
 
@@ -218,13 +223,13 @@ void poenumero(long v, std::size_t largura, bool esquerda, bool zeros) {
     const bool negativo = v < 0;
     const unsigned long magnitude =
         negativo ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    std::size_t ocupa = negativo ? 2 : 1;
-    for (unsigned long m = magnitude; m >= 10; m /= 10) ++ocupa;
+    std::size_t ocupa = negativo ? 2 : 1;  // counted only as far as the field is wide
+    for (unsigned long m = magnitude; m >= 10 && ocupa < largura; m /= 10) ++ocupa;
     const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
     if (!esquerda && !zeros) poeiguais(' ', falta);
     if (negativo) poe("-");
     if (!esquerda && zeros) poeiguais('0', falta);
-    if (sizeof pendente - usado < 20) descarrega();  // the digits of the largest unsigned long
+    if (TAM_PENDENTE - usado < 20) descarrega();  // the digits of the largest unsigned long
     char* const p = pendente + usado;
     usado += static_cast<std::size_t>(std::to_chars(p, p + 20, magnitude).ptr - p);
     if (esquerda) poeiguais(' ', falta);
@@ -232,7 +237,7 @@ void poenumero(long v, std::size_t largura, bool esquerda, bool zeros) {
 
 void escrevecortada(const forma& f, va_list ap) {
     for (const peca& c : f.pecas) {
-        poe(c.antes);
+        poe(std::string_view(f.texto.data() + c.inicio, c.tamanho), true);
         if (c.tipo == 0) return;
         std::size_t largura = c.largura;
         bool esquerda = c.esquerda;
@@ -292,8 +297,7 @@ void abretela(const modotela& m, std::string* destino) {
     modo = m;
     captura = destino;
     usado = 0;
-    formas[0].clear();
-    formas[1].clear();
+    for (auto& f : formas) f.clear();
     for (std::string& r : corridas) r.clear();
     cordos = 7;
     sgratual = 39;
@@ -384,9 +388,7 @@ std::string mostravel(std::string_view digitado) {
 }
 
 void esperapronto(int fd, short evento) {
-    struct pollfd p {};
-    p.fd = fd;
-    p.events = evento;
+    pollfd p{fd, evento, 0};
     while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
     }
 }

@@ -235,6 +235,22 @@ TEST(Console, AnEarlyFlushKeepsTheLineBeingWritten) {
     EXPECT_EQ(saida + "Digite o tamanho do arquivo: ", linhas);
 }
 
+// Short literal pieces are copied a fixed number of bytes at a time: wherever the buffer stands
+// when they come, up to its very last byte, what goes out is exactly what was written.
+TEST(Console, ShortPiecesAtTheEndOfTheBufferGoOutExactly) {
+    for (std::size_t antes = 65500; antes <= 65540; ++antes) {
+        SCOPED_TRACE(antes);
+        std::string saida;
+        abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);
+        const std::string enche(antes, 'x');
+        printf("%s", enche.c_str());
+        printf("%d/%d:%s.%-3s|%02d\n", 5, 3, "ab", "c", 7);
+        printf("#");
+        descarrega();
+        EXPECT_EQ(saida, enche + "5/3:ab.c  |07\n#");
+    }
+}
+
 // Typed text reaches a terminal with its control characters as "?"; a pipe gets it as typed.
 TEST(Console, ControlCharactersOfTypedTextShowAsQuestionMarksOnATerminal) {
     const std::string nome = "x\x1b[2J\t\x7f\xC2\x9B\xC3\xA7\x82";

@@ -30,6 +30,12 @@ bool conferepasta(const std::string& caminho, std::string& erro);
 // temporary file is removed, `caminho` is as it was, and false comes back.
 bool gravaarquivo(const std::string& caminho, const std::string& texto, std::string& erro);
 
+// Whether the save after a command may wait until the next command ends: only where the next
+// read is sure to be answered at once, from input already there, so that nothing can come
+// between the two. The page says so while a whole pasted line waits in its queue, and saves
+// once the paste has run; natively never, every change being saved as its command ends.
+bool adiagravacao();
+
 // Takes the advisory lock of `caminho` for the rest of the run, or until soltatrava: a lock
 // file beside it, `caminho` + ".lock", held with flock. It is not the file itself that is
 // locked, since every save renames a new file over it. Returns false, with `erro` set, when

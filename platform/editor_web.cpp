@@ -62,6 +62,10 @@ EM_JS(void, zuno_copiavolume, (char* destino), {
 EM_JS(int, zuno_guardavolume, (const char* texto, std::size_t n), {
     return Module.guardavolume(HEAPU8.slice(texto, texto + n)) ? 1 : 0;
 });
+
+EM_JS(int, zuno_linhaesperando, (), {
+    return Module.linhaesperando() ? 1 : 0;
+});
 // clang-format on
 
 namespace {
@@ -162,6 +166,8 @@ bool gravaarquivo(const std::string&, const std::string& texto, std::string& err
     erro = "the browser's storage refused it (full, or turned off)";
     return false;
 }
+
+bool adiagravacao() { return zuno_linhaesperando() != 0; }
 
 bool abretrava(const std::string&, std::string&) { return true; }
 

@@ -47,11 +47,12 @@ struct volumeguardado {
         return certo;
     }
 
-    // After a command: a volume that changed is saved. A failed save costs one line on stderr
-    // (after what the command printed) and is tried again after the next change, not after
-    // every command.
-    void salva() {
-        if (zuno::gtrocas == tentadas) return;
+    // After a command: a volume that changed is saved, unless the save may wait for the next
+    // command (`adiavel` and zuno::adiagravacao); at the end of the session it may not. A failed
+    // save costs one line on stderr (after what the command printed) and is tried again after
+    // the next change, not after every command.
+    void salva(bool adiavel) {
+        if (zuno::gtrocas == tentadas || (adiavel && zuno::adiagravacao())) return;
         tentadas = zuno::gtrocas;
         std::string erro;
         if (zuno::gravaarquivo(caminho, zuno::escrevevolume(), erro)) return;
@@ -120,7 +121,8 @@ int main(int argc, char* argv[]) {
                             entradaterminal ? preparateclado : nullptr, o.eco && !entradaterminal);
     }
     if (o.volume) {
-        zuno::rodasessao(entrada, entradaterminal, [&] { guarda.salva(); });
+        zuno::rodasessao(entrada, entradaterminal, [&] { guarda.salva(true); });
+        guarda.salva(false);
         zuno::soltatrava();
     } else {
         zuno::rodashell(entrada, entradaterminal);

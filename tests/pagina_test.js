@@ -776,6 +776,40 @@ const PASSOS = [
   ['\x04', ''],  // Ctrl-D: the end; the line below the last prompt
 ];
 
+test('a paste is kept once it has run, not after each of its lines', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.page.click('#guarda');
+    await p.le(() => {
+      window.gravacoes = 0;
+      const grava = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (chave, valor) {
+        if (chave === 'zuno.volume') window.gravacoes++;
+        return grava.call(this, chave, valor);
+      };
+    });
+    // Six changes, then a line still being typed: one save, before the read that must wait.
+    const linhas = [...Array(6).keys()].map((i) => `criad c${i}`).join('\n');
+    await p.le((t) => window.zunoTerminal.paste(t), linhas + '\ncriaa c5\\x');
+    await p.linhaatual('#criaa c5\\x');
+    assert.equal(await p.le(() => window.gravacoes), 1);
+    // Ending with its line end, the same: the paste's last command saves.
+    await p.le(() => window.zunoTerminal.paste('\n7\ncriad d1\ncriad d2\n'));
+    await p.espera('the paste run', () => window.zunoteste.tela().includes('#criad d2'));
+    await p.prompt();
+    assert.equal(await p.le(() => window.gravacoes), 2);
+    await p.page.reload();
+    await p.prompt();
+    await p.comando('verd');
+    assert.match((await p.linhas((await p.cursor()).y - 2))[0], /^ +8 diretorio\(s\) +0 bytes$/);
+    await p.comando('verd c5');
+    assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^x +7 /);
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
+    await p.fecha();
+  }
+});
+
 test('the same keys show the same screen as the native program on a terminal',
      {skip: !NATIVO && 'no native program with its line editor given'}, async () => {
   const nativas = JSON.parse(execFileSync('/usr/bin/python3',

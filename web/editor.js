@@ -92,6 +92,13 @@ class ZunoEditor {
     this.processa();
   }
 
+  // Whether a line end waits in the queue: the next read is answered without waiting.
+  linhanafila() {
+    const fim = /[\r\n]/g;
+    fim.lastIndex = this.lidos;
+    return fim.test(this.fila);
+  }
+
   // Takes keys while someone is waiting for them. A finished read hands its line over at once,
   // which may run the program up to its next read (a new pedido, maybe answered from the queue
   // before this returns): so nothing here is kept in locals across a key.

@@ -117,6 +117,7 @@
         escreve: (fd, bytes) => (s === programa.atual ? term.write(bytes) : s.saida.push(bytes)),
         pedelinha: (prompt, comando, acorda) => programa.pedelinha(s, prompt, comando, acorda),
         guardavolume: (bytes) => programa.guarda(s, bytes),
+        linhaesperando: () => s === programa.atual && editor.linhanafila(),
         onAbort: (motivo) => programa.falhou(s, motivo),
       }).then((m) => {
         s.modulo = m;

@@ -96,8 +96,11 @@ bool leitor::garante(std::size_t n) {
         // Whoever is typing sees everything written before we wait. A script that hands over to
         // the line editor is not waited on, and its last prompt must stay for the editor.
         if (fdseguinte < 0 || !seguinteeditor) descarrega();
-        char bloco[4096];
-        ssize_t lidos = ::read(fd, bloco, sizeof bloco);
+        // Straight onto the end of what is held, as much as a pipe holds at once.
+        const std::size_t tinha = bruto.size(), bloco = std::size_t{1} << 16;
+        bruto.resize(tinha + bloco);
+        ssize_t lidos = ::read(fd, &bruto[tinha], bloco);
+        bruto.resize(lidos > 0 ? tinha + static_cast<std::size_t>(lidos) : tinha);
         if (lidos < 0 && errno == EINTR) {
             if (interativo && tomainterrupcao()) return interrompe();
             continue;
@@ -123,8 +126,7 @@ bool leitor::garante(std::size_t n) {
             esgotado = true;
             return false;
         }
-        bruto.append(bloco, static_cast<std::size_t>(lidos));
-        ultimolido = bloco[lidos - 1];
+        ultimolido = bruto.back();
     }
     return true;
 }

@@ -22,10 +22,9 @@ namespace {
 
 modotela modo;
 std::string* captura = nullptr;  // tests collect here; null: file descriptor 1
-// Written but not yet flushed: the first `usado` of TAM_PENDENTE bytes; CURTO more for poe.
-const std::size_t TAM_PENDENTE = 1 << 16;
+// Written but not yet flushed: the first `usado` of TAM_SAIDA bytes; CURTO more for poe.
 const std::size_t CURTO = 16;
-char pendente[TAM_PENDENTE + CURTO];
+char pendente[TAM_SAIDA + CURTO];
 std::size_t usado = 0;
 int cordos = 7;     // the colour last set with textcolor
 int sgratual = 39;  // the SGR colour the terminal shows now; 39 is its default
@@ -66,9 +65,9 @@ void despeja(const char* p, std::size_t n) {
 // can be read at `s` (`sobra`), a piece of no more is one copy of CURTO bytes, which the
 // compiler makes a single move, not a call; what it puts past the piece is overwritten next.
 void poe(std::string_view s, bool sobra = false) {
-    if (s.size() > TAM_PENDENTE - usado) {
+    if (s.size() > TAM_SAIDA - usado) {
         descarrega();
-        if (s.size() > TAM_PENDENTE) return despeja(s.data(), s.size());
+        if (s.size() > TAM_SAIDA) return despeja(s.data(), s.size());
     }
     if (sobra && s.size() <= CURTO) std::memcpy(pendente + usado, s.data(), CURTO);
     else std::memcpy(pendente + usado, s.data(), s.size());
@@ -78,8 +77,8 @@ void poe(std::string_view s, bool sobra = false) {
 // `n` bytes `c`, a field's padding, in as many pieces as the buffer needs.
 void poeiguais(char c, std::size_t n) {
     while (n > 0) {
-        if (usado == TAM_PENDENTE) descarrega();
-        const std::size_t k = std::min(n, TAM_PENDENTE - usado);
+        if (usado == TAM_SAIDA) descarrega();
+        const std::size_t k = std::min(n, TAM_SAIDA - usado);
         std::memset(pendente + usado, c, k);
         usado += k;
         n -= k;
@@ -229,7 +228,7 @@ void poenumero(long v, std::size_t largura, bool esquerda, bool zeros) {
     if (!esquerda && !zeros) poeiguais(' ', falta);
     if (negativo) poe("-");
     if (!esquerda && zeros) poeiguais('0', falta);
-    if (TAM_PENDENTE - usado < 20) descarrega();  // the digits of the largest unsigned long
+    if (TAM_SAIDA - usado < 20) descarrega();  // the digits of the largest unsigned long
     char* const p = pendente + usado;
     usado += static_cast<std::size_t>(std::to_chars(p, p + 20, magnitude).ptr - p);
     if (esquerda) poeiguais(' ', falta);

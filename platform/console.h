@@ -19,6 +19,7 @@
 // name holding ESC must not clear or move the screen. Into a pipe or a file they stay as typed.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ void abretela(const modotela& m, std::string* captura = nullptr);
 // Whether the stream was started in UTF-8 mode: the same choice decides how typed text is
 // counted and measured (texto.h).
 bool saidautf8();
+
+// The most bytes the stream holds before it writes them out: as many as cat moves in a write.
+// Half as many made a long session written to a file take about 6% longer.
+const std::size_t TAM_SAIDA = std::size_t{1} << 17;
 
 // Writes out everything buffered so far. A short write is continued and an interrupted one
 // retried; a write that fails ends the program through falhaes("write error", ...). A closed

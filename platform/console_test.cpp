@@ -223,7 +223,7 @@ TEST(Console, AnEarlyFlushKeepsTheLineBeingWritten) {
     std::string saida;
     abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);
     std::string linhas;
-    for (int i = 0; i < 2000; ++i) {
+    for (std::size_t i = 0; i < TAM_SAIDA / 32; ++i) {  // lines of 67 bytes: past the limit twice
         printf("Erro: Tamanho precisa ser maior que 0\n");
         linhas += "Erro: Tamanho precisa ser maior que 0\n";
         printf("Digite o tamanho do arquivo: ");
@@ -238,7 +238,7 @@ TEST(Console, AnEarlyFlushKeepsTheLineBeingWritten) {
 // Short literal pieces are copied a fixed number of bytes at a time: wherever the buffer stands
 // when they come, up to its very last byte, what goes out is exactly what was written.
 TEST(Console, ShortPiecesAtTheEndOfTheBufferGoOutExactly) {
-    for (std::size_t antes = 65500; antes <= 65540; ++antes) {
+    for (std::size_t antes = TAM_SAIDA - 36; antes <= TAM_SAIDA + 4; ++antes) {
         SCOPED_TRACE(antes);
         std::string saida;
         abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);

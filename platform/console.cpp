@@ -63,7 +63,8 @@ void despeja(const char* p, std::size_t n) {
 // buffered first, so the prompt before a read, written in one piece, is still whole in the
 // buffer for tomalinha. One larger than the whole buffer goes out at once. When CURTO bytes
 // can be read at `s` (`sobra`), a piece of no more is one copy of CURTO bytes, which the
-// compiler makes a single move, not a call; what it puts past the piece is overwritten next.
+// compiler makes a single move, not a call; what it puts past the piece lies past `usado`,
+// never sent, and is overwritten by what comes next.
 void poe(std::string_view s, bool sobra = false) {
     if (s.size() > TAM_SAIDA - usado) {
         descarrega();
@@ -153,7 +154,7 @@ struct peca {
 // cannot reach them: every format of the program that takes typed text is of the cut kinds).
 struct forma {
     std::string texto;     // as traduz gives it; once cut, CURTO NULs after it (for poe)
-    bool cortada = false;  // pecas hold all of texto
+    bool cortada = false;  // pecas hold all of texto but the NULs
     std::vector<peca> pecas;
 };
 

@@ -212,6 +212,8 @@ bool abretrava(const std::string& caminho, std::string& erro) {
 
 bool adiagravacao() { return false; }
 
+void antesdeesperar(void (*)()) {}
+
 void soltatrava() {
     if (fdtrava < 0) return;
     ::unlink(caminhotrava.c_str());

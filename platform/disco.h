@@ -30,11 +30,14 @@ bool conferepasta(const std::string& caminho, std::string& erro);
 // temporary file is removed, `caminho` is as it was, and false comes back.
 bool gravaarquivo(const std::string& caminho, const std::string& texto, std::string& erro);
 
-// Whether the save after a command may wait until the next command ends: only where the next
-// read is sure to be answered at once, from input already there, so that nothing can come
-// between the two. The page says so while a whole pasted line waits in its queue, and saves
-// once the paste has run; natively never, every change being saved as its command ends.
+// Whether the save after a command may wait for the moment the program waits for input:
+// natively never, every change being saved as its command ends; in the page always, so that a
+// pasted block is saved once, when the page's editor has no more keys to answer a read with.
 bool adiagravacao();
+
+// Where saves wait (adiagravacao), `salva` is called as the program starts waiting for input,
+// with a read under way, and must make the save that waits. Natively nothing calls it.
+void antesdeesperar(void (*salva)());
 
 // Takes the advisory lock of `caminho` for the rest of the run, or until soltatrava: a lock
 // file beside it, `caminho` + ".lock", held with flock. It is not the file itself that is

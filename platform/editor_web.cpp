@@ -23,6 +23,8 @@
 //   volume                              the file's bytes (a Uint8Array), or null for none
 //   guardavolume(bytes)                 a save: the file is now `bytes` (a copy); returns false
 //                                       when the browser's storage refused to keep it
+// and it calls zuno_esperando (below) when its editor starts waiting for keys with a read
+// under way: a change not yet saved is saved then.
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <wasi/api.h>
@@ -63,9 +65,6 @@ EM_JS(int, zuno_guardavolume, (const char* texto, std::size_t n), {
     return Module.guardavolume(HEAPU8.slice(texto, texto + n)) ? 1 : 0;
 });
 
-EM_JS(int, zuno_linhaesperando, (), {
-    return Module.linhaesperando() ? 1 : 0;
-});
 // clang-format on
 
 namespace {
@@ -118,8 +117,9 @@ namespace zuno {
 namespace {
 
 completador completafn = nullptr;
-std::string linhatab;     // the line up to the cursor, written by the page for Tab
-std::string escolhastab;  // Tab's choices as the page reads them (zuno_completa)
+std::string linhatab;            // the line up to the cursor, written by the page for Tab
+std::string escolhastab;         // Tab's choices as the page reads them (zuno_completa)
+void (*salvaantes)() = nullptr;  // antesdeesperar's
 
 }  // namespace
 
@@ -167,7 +167,9 @@ bool gravaarquivo(const std::string&, const std::string& texto, std::string& err
     return false;
 }
 
-bool adiagravacao() { return zuno_linhaesperando() != 0; }
+bool adiagravacao() { return true; }
+
+void antesdeesperar(void (*salva)()) { salvaantes = salva; }
 
 bool abretrava(const std::string&, std::string&) { return true; }
 
@@ -181,6 +183,12 @@ void soltatrava() {}
 //   "<inicio>\0" then "<palavra>\0<mostra>\0<espaco 0 or 1>\0" for each choice, then "\0".
 // No field but the last is empty: a choice's word always holds a name or a command word.
 // Both addresses hold until the next call.
+// The page's editor waits for keys, a read under way: the save that waited is made now. Called
+// as a raw export, like the two below.
+extern "C" EMSCRIPTEN_KEEPALIVE void zuno_esperando() {
+    if (zuno::salvaantes) zuno::salvaantes();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE char* zuno_areatab(std::size_t tamanho) {
     zuno::linhatab.assign(tamanho, '\0');
     return &zuno::linhatab[0];

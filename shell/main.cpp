@@ -22,7 +22,8 @@
 
 namespace {
 
-// The volume kept in FILE: read at start-up, saved after every command that changed it.
+// The volume kept in FILE: read at start-up, saved after every command that changed it (in the
+// page, where saves wait, as the program next waits for input: zuno::adiagravacao).
 struct volumeguardado {
     const char* nome;       // FILE as given, for messages
     std::string caminho;    // the file that a save replaces
@@ -121,6 +122,8 @@ int main(int argc, char* argv[]) {
                             entradaterminal ? preparateclado : nullptr, o.eco && !entradaterminal);
     }
     if (o.volume) {
+        static volumeguardado* aberto = &guarda;  // for the hook, which takes no closure
+        zuno::antesdeesperar([] { aberto->salva(false); });
         zuno::rodasessao(entrada, entradaterminal, [&] { guarda.salva(true); });
         guarda.salva(false);
         zuno::soltatrava();

@@ -776,7 +776,7 @@ const PASSOS = [
   ['\x04', ''],  // Ctrl-D: the end; the line below the last prompt
 ];
 
-test('a paste is kept once it has run, not after each of its lines', async () => {
+test('a paste is kept once, when the page waits for keys, and never left unkept', async () => {
   const p = await Pagina.abre(endereco);
   try {
     await p.page.click('#guarda');
@@ -788,22 +788,52 @@ test('a paste is kept once it has run, not after each of its lines', async () =>
         return grava.call(this, chave, valor);
       };
     });
-    // Six changes, then a line still being typed: one save, before the read that must wait.
-    const linhas = [...Array(6).keys()].map((i) => `criad c${i}`).join('\n');
-    await p.le((t) => window.zunoTerminal.paste(t), linhas + '\ncriaa c5\\x');
-    await p.linhaatual('#criaa c5\\x');
-    assert.equal(await p.le(() => window.gravacoes), 1);
-    // Ending with its line end, the same: the paste's last command saves.
-    await p.le(() => window.zunoTerminal.paste('\n7\ncriad d1\ncriad d2\n'));
-    await p.espera('the paste run', () => window.zunoteste.tela().includes('#criad d2'));
-    await p.prompt();
-    assert.equal(await p.le(() => window.gravacoes), 2);
+    const cola = async (texto, espera) => {
+      const antes = await p.le(() => window.gravacoes);
+      await p.le((t) => window.zunoTerminal.paste(t), texto);
+      await p.linhaatual(espera);
+      assert.equal(await p.le(() => window.gravacoes), antes + 1, JSON.stringify(texto));
+    };
+    // Five changes and a line still being typed; the size question, whose answer is awaited;
+    // an ESC that takes the line end after it as its own key; a block that ends with its line
+    // end. Each is kept once, as the page starts waiting.
+    await cola([...Array(5).keys()].map((i) => `criad c${i}\n`).join('') + 'criaa c4\\x', '#criaa c4\\x');
+    await cola('\n7\ncriad d1\ncriaa d1\\f\n', 'Digite o tamanho do arquivo: ');
+    await cola('9\ncriad e1\n\x1b\n', '#');
+    await cola('criad e2\n', '#');
     await p.page.reload();
     await p.prompt();
     await p.comando('verd');
     assert.match((await p.linhas((await p.cursor()).y - 2))[0], /^ +8 diretorio\(s\) +0 bytes$/);
-    await p.comando('verd c5');
+    await p.comando('verd c4');
     assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^x +7 /);
+    await p.comando('verd d1');
+    assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^f +9 /);
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
+    await p.fecha();
+  }
+});
+
+test('a save the browser refuses is said as natively, before the next prompt', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.page.click('#guarda');
+    await p.le(() => {
+      Storage.prototype.setItem = function () {
+        throw new DOMException('full', 'QuotaExceededError');
+      };
+    });
+    await p.comando('criad cheio');
+    const y = (await p.cursor()).y;
+    assert.deepEqual(await p.linhas(y - 3, y + 1), [  // the terminal wraps it at 80 columns
+      '#criad cheio',
+      "zuno: volume.json: not saved: the browser's storage refused it (full, or turned",
+      'off)',
+      '#']);
+    await p.comando('verd');  // the session goes on, and tries again only after a change
+    assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^cheio +<DIR> /);
+    assert.equal((await p.cursor()).linha, '#');
   } finally {
     await p.le(() => localStorage.clear()).catch(() => {});
     await p.fecha();

@@ -1,6 +1,5 @@
 #include "volume/caminho.h"
 
-#include <cstring>
 #include <string>
 
 #include "platform/console.h"

@@ -26,8 +26,9 @@ extern int16_t z;                            // index of the last component; -1:
 int16_t conferecaminho();
 
 // Looks component i up in one list of `cont` nodes from `cabeca`, newest first, comparing name
-// and extension exactly. On a match apoioatual is the matching node, apoioaux the node before
-// it (null when the match is the head), and the result is 1; otherwise 0.
+// and extension exactly; a component holds no NUL byte (the reader cuts a line at one). On a match
+// apoioatual is the matching node, apoioaux the node before it (null when the match is the head),
+// and the result is 1; otherwise 0.
 int16_t achaentrada(apoio* cabeca, int16_t cont, int i);
 
 // The walks to what a path command acts on, with the checks that every such command makes

@@ -15,10 +15,12 @@
 class ZunoEditor {
   // `term` is the xterm.js Terminal; completa(linha) gives Tab's choices for the line up to the
   // cursor: {inicio, lista: [{palavra, mostra, espaco}]}, as the shell's completion does
-  // (`inicio` counted in characters).
-  constructor(term, completa) {
+  // (`inicio` counted in characters); aguarda() is called once for a read whose keys ran out,
+  // as it starts waiting for a person.
+  constructor(term, completa, aguarda) {
     this.term = term;
     this.completa = completa;
+    this.aguarda = aguarda;
     this.fila = '';       // keys not yet taken, from `lidos` on
     this.lidos = 0;
     this.historico = [];  // the session's command lines, oldest first
@@ -44,6 +46,10 @@ class ZunoEditor {
   // at once when the queue already holds the line: tipo 'linha' with the line typed, 'fim' for
   // Ctrl-D on an empty line, 'interrompida' for Ctrl-C.
   pede(prompt, comando, responde) {
+    // Nothing typed ahead: the read waits from the start, and what aguarda writes comes before
+    // the prompt, as natively it comes before the next one.
+    const aguardando = this.lidos >= this.fila.length;
+    if (aguardando) this.aguarda();
     this.pedido = {
       prompt, comando, responde,
       linha: [],       // the line, one character (code point) a cell
@@ -52,6 +58,7 @@ class ZunoEditor {
       linhas: null,    // the history as edited in this read, the line being typed last
       indice: this.historico.length,  // where in linhas the line shown stands
       tab: null,       // the last key was Tab: {mudou} tells whether it changed the line
+      aguardando,      // aguarda has been called for it
     };
     this.desenha();
     this.processa();
@@ -92,13 +99,6 @@ class ZunoEditor {
     this.processa();
   }
 
-  // Whether a line end waits in the queue: the next read is answered without waiting.
-  linhanafila() {
-    const fim = /[\r\n]/g;
-    fim.lastIndex = this.lidos;
-    return fim.test(this.fila);
-  }
-
   // Takes keys while someone is waiting for them. A finished read hands its line over at once,
   // which may run the program up to its next read (a new pedido, maybe answered from the queue
   // before this returns): so nothing here is kept in locals across a key.
@@ -111,6 +111,10 @@ class ZunoEditor {
         this.enter = null;
         fn();
       }
+    }
+    if (this.pedido && !this.pedido.aguardando) {  // the keys ran out with a read under way
+      this.pedido.aguardando = true;
+      this.aguarda();
     }
     this.escreve();
   }

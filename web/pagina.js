@@ -91,11 +91,11 @@
 
     // A session from the program's start, in a fresh instance, started with --volume: main reads
     // `arquivo` ({nome, bytes}) before its banner, or starts empty when it is null, and hands
-    // back the file after every change. The session the page shows goes on until the new one
-    // asks for its first line: a volume is never swapped under a command. A file that main
-    // refuses ends the new one there, its message shown, and nothing else changes; `senao` is
-    // then called with the message instead. `aviso`, when given, is shown under the new
-    // session's banner.
+    // back the file whenever it waits for keys after a change, and at its end. The session the
+    // page shows goes on until the new one asks for its first line: a volume is never swapped
+    // under a command. A file that main refuses ends the new one there, its message shown, and
+    // nothing else changes; `senao` is then called with the message instead. `aviso`, when
+    // given, is shown under the new session's banner.
     inicia(arquivo, senao = null, aviso = '') {
       const s = {
         modulo: null,
@@ -105,6 +105,7 @@
         aberta: false,     // has taken the page's terminal
         falhou: false,     // aborted
         saida: [],         // written before it took the page's terminal
+        linha: [],         // written while it waits in a read, up to a line end
         aviso,
       };
       criazuno({
@@ -114,10 +115,13 @@
           m.ENV.LANG = 'C.UTF-8';
         }],
         volume: s.bytes,
-        escreve: (fd, bytes) => (s === programa.atual ? term.write(bytes) : s.saida.push(bytes)),
+        escreve: (fd, bytes) => {
+          if (s !== programa.atual) s.saida.push(bytes);
+          else if (s.esperando) programa.mostra(s, bytes);
+          else term.write(bytes);
+        },
         pedelinha: (prompt, comando, acorda) => programa.pedelinha(s, prompt, comando, acorda),
         guardavolume: (bytes) => programa.guarda(s, bytes),
-        linhaesperando: () => s === programa.atual && editor.linhanafila(),
         onAbort: (motivo) => programa.falhou(s, motivo),
       }).then((m) => {
         s.modulo = m;
@@ -167,6 +171,7 @@
       s.esperando = true;
       editor.pede(deutf8.decode(prompt), comando, (r) => {
         s.esperando = false;
+        for (const b of s.linha.splice(0)) term.write(b);  // a last piece without its line end
         let n = r.tipo === 'fim' ? -1 : -2;
         if (r.tipo === 'linha') {
           s.modulo.linhapronta = utf8.encode(r.texto);
@@ -184,6 +189,22 @@
       if (s !== programa.atual) return true;
       programa.poevolume({nome: s.nome, bytes});
       return !guarda.ligada() || guarda.grava(programa.volume);
+    },
+
+    // What the program writes while it waits in a read (the line of a save that failed) goes
+    // under the line being typed, which is drawn again below it, a whole line at a time.
+    mostra(s, bytes) {
+      s.linha.push(bytes);
+      if (!bytes.includes(10)) return;
+      editor.mostra(s.linha.map((b) => deutf8.decode(b)).join(''));
+      s.linha = [];
+    },
+
+    // The editor waits for keys for a read of the session on screen: the save that waited for
+    // this moment is made (main's, through a raw export, as Tab's choices are asked).
+    aguarda() {
+      const s = programa.atual;
+      if (s && s.modulo && s.esperando) s.modulo._zuno_esperando();
     },
 
     poevolume(volume) {
@@ -266,7 +287,7 @@
     term.focus();
   });
 
-  const editor = new ZunoEditor(term, (linha) => programa.completa(linha));
+  const editor = new ZunoEditor(term, (linha) => programa.completa(linha), () => programa.aguarda());
   term.onData((dados) => editor.recebe(dados));
   term.focus();
   programa.comeca();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,30 @@
 
 namespace zuno {
 namespace {
+
+// A pipe that a writer fills with `texto` while it is read, and then closes: a line may span
+// several reads, whatever its length. The reading end is closed with it.
+struct tubocheio {
+    int fds[2] = {-1, -1};
+    std::thread escritor;
+
+    explicit tubocheio(const std::string& texto) {
+        if (::pipe(fds) != 0) std::abort();
+        escritor = std::thread([this, &texto] {
+            for (std::size_t feito = 0; feito < texto.size();) {
+                ssize_t n = ::write(fds[1], texto.data() + feito, texto.size() - feito);
+                if (n <= 0) break;
+                feito += static_cast<std::size_t>(n);
+            }
+            ::close(fds[1]);
+        });
+    }
+    ~tubocheio() {
+        escritor.join();
+        ::close(fds[0]);
+    }
+    int leitura() const { return fds[0]; }
+};
 
 // Every line of `texto` as lelinha gives it, "<long>" for a refused one.
 std::vector<std::string> linhas(const std::string& texto, std::size_t maximo = 59) {
@@ -164,14 +189,10 @@ TEST(Leitor, LeavesTheRestOfTheLineAfterANumber) {
 TEST(Leitor, EchoesEachLineOnceWhenFirstRead) {
     const std::string longa(10000, 'x');
     const std::string texto = longa + "\r\n100 abc\nab" + std::string(1, '\0') + "c";
-    int tubo[2];
-    ASSERT_EQ(::pipe(tubo), 0);
-    ASSERT_EQ(::write(tubo[1], texto.data(), texto.size()), static_cast<ssize_t>(texto.size()));
-    ::close(tubo[1]);
-
+    tubocheio tubo(texto);
     std::string saida;
     abretela(modotela{}, &saida);
-    leitor l(tubo[0]);
+    leitor l(tubo.leitura());
     l.ecoa(true);
     std::string linha;
     int32_t valor = 0;
@@ -188,7 +209,6 @@ TEST(Leitor, EchoesEachLineOnceWhenFirstRead) {
     EXPECT_EQ(l.lelinha(linha, 59), leitor::FIM);
     fechatela();
     EXPECT_EQ(saida, longa + "\n100 abc\n" + std::string("ab\0c\n", 5) + "\n");
-    ::close(tubo[0]);
 }
 
 // Lines far longer than the reader keeps, through a pipe that a writer fills as they are read:
@@ -197,19 +217,10 @@ TEST(Leitor, EchoesAnyLongLineAndKeepsOnlyItsStart) {
     const std::string comando(200000, 'x');
     const std::string resposta = "  7" + std::string(100000, 'y');
     const std::string texto = comando + "\r\n" + resposta + "\nver\n";
-    int tubo[2];
-    ASSERT_EQ(::pipe(tubo), 0);
-    std::thread escritor([&] {
-        for (std::size_t feito = 0; feito < texto.size();) {
-            ssize_t n = ::write(tubo[1], texto.data() + feito, texto.size() - feito);
-            if (n <= 0) break;
-            feito += static_cast<std::size_t>(n);
-        }
-        ::close(tubo[1]);
-    });
+    tubocheio tubo(texto);
     std::string saida;
     abretela(modotela{}, &saida);
-    leitor l(tubo[0]);
+    leitor l(tubo.leitura());
     l.ecoa(true);
     std::string linha;
     int32_t valor = 0;
@@ -221,9 +232,7 @@ TEST(Leitor, EchoesAnyLongLineAndKeepsOnlyItsStart) {
     EXPECT_EQ(l.lelinha(linha, 59), leitor::LIDA);
     EXPECT_EQ(linha, "ver");
     fechatela();
-    escritor.join();
     EXPECT_EQ(saida, comando + "\n" + resposta + "\nver\n");
-    ::close(tubo[0]);
 }
 
 // After a number, one character is dropped: in UTF-8 a whole one, as the limits count them.

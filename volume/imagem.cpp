@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/texto.h"
@@ -18,6 +20,17 @@ using json = nlohmann::json;
 namespace {
 
 const int VERSAO = 1;
+
+// The most arrays and objects, one inside the other, that a file may nest, the whole text
+// counted. The deepest volume nests 22 (ten directories, each an object in its parent's list,
+// and then a file's chain). A deeper text is refused before a value is built from it, so that
+// nothing that walks a value (the library's dump, its copies, its comparisons) recurses as
+// deep as a file may drive it: a web page's stack ends a few thousand levels down.
+const int MAX_NIVEIS = 64;
+
+// The most characters of the file that a message echoes: a key or a string value is cut there,
+// "...".
+const std::size_t MAX_ECO = 40;
 
 // Bytes of the valid UTF-8 sequence (RFC 3629: no overlong form, no surrogate, nothing past
 // U+10FFFF) that starts at s[i], or 0 when none does.
@@ -121,6 +134,43 @@ bool cabeembytes(const dados* d) {
 
 // ---- Reading ----
 
+// A text of the file as a message echoes it: in quotes, cut after MAX_ECO characters (valid
+// UTF-8 sequences, or else single bytes), never inside a sequence.
+std::string citatexto(const std::string& s) {
+    std::size_t fim = 0;
+    for (std::size_t n = 0; fim < s.size() && n < MAX_ECO; ++n) {
+        std::size_t k = sequenciautf8(s, fim);
+        fim += k > 0 ? k : 1;
+    }
+    return "\"" + s.substr(0, fim) + (fim < s.size() ? "...\"" : "\"");
+}
+
+// A value as a message echoes it, without walking it: "2", "1.5", "true", "\"abc\"", "[...]".
+std::string citavalor(const json& j) {
+    if (j.is_string()) return citatexto(j.get<std::string>());
+    if (j.is_array()) return "[...]";
+    if (j.is_object()) return "{...}";
+    return j.dump();  // a number, true, false or null: nothing nested
+}
+
+// A message as a terminal may be shown it: each control character as "?", as the shell shows
+// names on a terminal (console.h) but whatever stderr is. The controls are C0, DEL, U+0080 to
+// U+009F (C2 80 to C2 9F) and the single bytes 80 to 9F that begin no UTF-8 sequence, the same
+// controls to a terminal of 8-bit characters. "x\x1b[2J" -> "x?[2J"
+std::string limpalinha(const std::string& s) {
+    std::string r;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        std::size_t n = sequenciautf8(s, i);
+        bool controle = c < 0x20 || c == 0x7F || (n == 0 && c <= 0x9F) ||
+                        (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F);
+        if (controle) r += '?';
+        else r.append(s, i, n > 0 ? n : 1);
+        i += n > 0 ? n : 1;
+    }
+    return r;
+}
+
 // Builds a tree from the parsed file into the live volume's fresh root; the caller puts the
 // earlier volume back when it fails. `onde` names the place in the file for messages:
 // "directories[0].files[2].size".
@@ -142,7 +192,7 @@ struct montador {
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool conhecido = false;
             for (const char* n : nomes) conhecido = conhecido || it.key() == n;
-            if (!conhecido) return falha(onde, "unknown field " + textojson(it.key()));
+            if (!conhecido) return falha(onde, "unknown field " + citatexto(it.key()));
         }
         return true;
     }
@@ -313,25 +363,107 @@ std::string semprefixo(const char* oque) {
     return r;
 }
 
-// Reads a text through and keeps the parser's message of its first error, building nothing.
-struct errojson {
-    std::string oque;
+// Reads a text through before anything is built from it: refuses, besides what is not JSON,
+// what the parser takes and the DOM would hide or could not walk (a value nested past
+// MAX_NIVEIS, a key twice in one object, where the DOM keeps the last; an integer past 64 bits,
+// which the parser turns into a float). The parser tells a place only in its own errors, so
+// `pos` follows it through the text: each token but "," and ":" is one event, in order, and
+// a token has been read as valid JSON by the time its event comes, so it is skipped simply.
+struct conferente {
+    const std::string& texto;
+    std::size_t pos = 0;                        // just past the token of the last event
+    std::size_t linha = 1;                      // of `pos`
+    std::size_t iniciolinha = 0;                // where that line begins
+    std::vector<std::set<std::string>> chaves;  // one set for each open array or object
+    std::string erro;
 
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(json::number_integer_t) { return true; }
-    bool number_unsigned(json::number_unsigned_t) { return true; }
-    bool number_float(json::number_float_t, const std::string&) { return true; }
-    bool string(std::string&) { return true; }
-    bool binary(json::binary_t&) { return true; }
-    bool start_object(std::size_t) { return true; }
-    bool key(std::string&) { return true; }
-    bool end_object() { return true; }
-    bool start_array(std::size_t) { return true; }
-    bool end_array() { return true; }
-    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
-        oque = e.what();
+    explicit conferente(const std::string& t) : texto(t) {
+        if (texto.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = iniciolinha = 3;  // a BOM, skipped
+    }
+
+    // Moves `pos` to the start of the next token.
+    void chega() {
+        for (; pos < texto.size(); ++pos) {
+            const char c = texto[pos];
+            if (c == '\n') {
+                ++linha;
+                iniciolinha = pos + 1;
+            } else if (c != ' ' && c != '\t' && c != '\r' && c != ',' && c != ':') {
+                return;
+            }
+        }
+    }
+
+    // Moves `pos` past the token that starts there: a bracket, a string, a number or a literal.
+    void passa() {
+        const char c = texto[pos++];
+        if (c == '"') {
+            for (; pos < texto.size() && texto[pos] != '"'; ++pos)
+                if (texto[pos] == '\\') ++pos;
+            ++pos;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            auto numero = [](char d) { return (d >= '0' && d <= '9') || std::strchr("+-.eE", d); };
+            while (pos < texto.size() && numero(texto[pos])) ++pos;
+        } else if (c >= 'a' && c <= 'z') {
+            while (pos < texto.size() && texto[pos] >= 'a' && texto[pos] <= 'z') ++pos;
+        }
+    }
+
+    // "at line 3, column 12" for the next token, counted as the parser counts: bytes from 1.
+    std::string onde() {
+        chega();
+        return "at line " + std::to_string(linha) + ", column " +
+               std::to_string(pos - iniciolinha + 1);
+    }
+
+    bool falha(const std::string& oque) {
+        erro = oque;
         return false;
+    }
+
+    bool valor() {
+        chega();
+        passa();
+        return true;
+    }
+
+    bool abre() {
+        if (chaves.size() == std::size_t(MAX_NIVEIS))
+            return falha("nested deeper than " + std::to_string(MAX_NIVEIS) + " levels " + onde());
+        chaves.emplace_back();
+        return valor();
+    }
+
+    bool fecha() {
+        chaves.pop_back();
+        return valor();
+    }
+
+    bool null() { return valor(); }
+    bool boolean(bool) { return valor(); }
+    bool number_integer(json::number_integer_t) { return valor(); }
+    bool number_unsigned(json::number_unsigned_t) { return valor(); }
+    bool number_float(json::number_float_t, const std::string& lido) {
+        if (lido.find_first_of(".eE") == std::string::npos)
+            return falha("a number too large " + onde());
+        return valor();
+    }
+    bool string(std::string&) { return valor(); }
+    bool binary(json::binary_t&) { return true; }  // JSON text holds none
+    bool start_object(std::size_t) { return abre(); }
+    bool key(std::string& k) {
+        const std::string o = onde();
+        if (!chaves.back().insert(k).second) return falha(citatexto(k) + " twice " + o);
+        return valor();
+    }
+    bool end_object() { return fecha(); }
+    bool start_array(std::size_t) { return abre(); }
+    bool end_array() { return fecha(); }
+    // 406 is a number past what a double holds, "1e400": its token has had no event, so it is
+    // the next one after `pos`.
+    bool parse_error(std::size_t, const std::string&, const json::exception& e) {
+        if (e.id == 406) return falha("a number too large " + onde());
+        return falha("not JSON: " + semprefixo(e.what()));
     }
 };
 
@@ -342,7 +474,7 @@ bool monta(const json& j, std::string& erro) {
         return false;
     }
     if (!j.contains("version") || !j["version"].is_number_integer() || j["version"] != VERSAO) {
-        erro = (j.contains("version") ? "version " + j["version"].dump() : "no version") +
+        erro = (j.contains("version") ? "version " + citavalor(j["version"]) : "no version") +
                ": this zuno reads version " + std::to_string(VERSAO);
         return false;
     }
@@ -414,15 +546,14 @@ std::string escrevevolume() {
 }
 
 bool levolume(const std::string& texto, std::string& erro) {
-    // Parsed without exceptions (a build may catch none, the web page's): a text that is not
-    // JSON is discarded, and then read once more for the parser's own message.
-    json j = json::parse(texto, nullptr, false);
-    if (j.is_discarded()) {
-        errojson e;
-        json::sax_parse(texto, &e);
-        erro = "not JSON: " + semprefixo(e.oque.c_str());
+    // Read through first; then parsed without exceptions (a build may catch none, the web
+    // page's). What was read through is JSON, so the parse discards nothing.
+    conferente c(texto);
+    if (!json::sax_parse(texto, &c)) {
+        erro = limpalinha(c.erro);
         return false;
     }
+    json j = json::parse(texto, nullptr, false);
 
     // The new tree is built in the live globals, the earlier volume kept aside meanwhile.
     dados* velho = raiz;
@@ -444,6 +575,7 @@ bool levolume(const std::string& texto, std::string& erro) {
     glivres = velholivres;
     atual = aux = nullptr;
     apoioatual = apoioaux = nullptr;
+    erro = limpalinha(erro);
     return false;
 }
 

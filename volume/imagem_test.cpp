@@ -227,6 +227,81 @@ TEST_F(Imagem, RefusesABadTextAndKeepsTheVolume) {
     }
 }
 
+// What the parser takes but a volume may not hold, each refused in one line that tells where
+// and echoes no more than a short, harmless prefix of the file: a value nested too deep to walk
+// (the limit is 64 levels, the whole text counted), a key twice in one object (as the parser
+// decodes it: "\u0073ize" is "size"), a number that no 64-bit integer holds, a long key or
+// value, and control characters, which would reach the terminal through the message.
+TEST_F(Imagem, RefusesWhatNoVolumeHoldsInOneShortLine) {
+    const std::string cabeca =
+        "{\"format\": \"zuno-volume\", \"version\": 1, \"limits\": \"bytes\", ";
+    auto vol = [&](const std::string& resto) { return cabeca + resto + "}"; };
+    auto vezes = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i) r += s;
+        return r;
+    };
+    auto listas = [&](int n) { return vezes("[", n) + vezes("]", n); };
+    const std::string vazio = R"("directories": [], "files": [])";
+    const std::string e0 = R"("ext": "", "date": "1999-03-05", "time": "09:07:00.00")";
+    auto arq = [&](const std::string& nome, int g) {
+        return "{\"name\": \"" + nome + "\", " + e0 + ", \"size\": 9, \"granules\": [" +
+               std::to_string(g) + "]}";
+    };
+    const std::string k3000(3000, 'k');
+    const struct {
+        std::string texto;
+        const char* erro;
+    } casos[] = {
+        {R"({"format": "zuno-volume", "version": )" + listas(100000) + "}",
+         "nested deeper than 64 levels at line 1, column 101"},
+        {vol("\"files\": [],\n\"directories\": " + vezes(R"({"x": )", 100000) + "1" +
+             vezes("}", 100000)),
+         "nested deeper than 64 levels at line 2, column 394"},
+        {vol(vazio + ", \"extra\": " + listas(63)), "unknown field \"extra\""},
+        {vol(vazio + ", \"extra\": " + listas(64)),
+         "nested deeper than 64 levels at line 1, column 164"},
+        {"{\n\"format\": \"zuno-volume\",\n\"version\": 1,\n  \"version\": 1}",
+         "\"version\" twice at line 4, column 3"},
+        {vol("\"directories\": [],\n\"files\": [\n{\"name\": \"a\", " + e0 +
+             ", \"size\": 9,\n \"granules\": [1], \"q\\\"\\\\,\": 0, \"size\": 600}]"),
+         "\"size\" twice at line 4, column 32"},
+        {vol(vazio + R"(, "\u0066iles": [])"), "\"files\" twice at line 1, column 92"},
+        {R"({"format": "zuno-volume", "version": )" + std::string(400, '7') + "}",
+         "a number too large at line 1, column 38"},
+        {vol("\"files\": [],\n \"directories\": [{\"name\": \"a\", " + e0 +
+             ", \"granule\": 99999999999999999999, " + vazio + "}]"),
+         "a number too large at line 2, column 99"},
+        {vol(vazio + ", \"" + k3000 + "\": 1"),
+         "unknown field \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\""},
+        {R"({"format": "zuno-volume", "version": ")" + k3000 + "\"}",
+         "version \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\": this zuno reads version 1"},
+        {R"({"format": "zuno-volume", "version": [1]})",
+         "version [...]: this zuno reads version 1"},
+        {R"({"format": "zuno-volume", "version": {"a": 1}})",
+         "version {...}: this zuno reads version 1"},
+        {vol(vazio + R"(, "\u001b[2J\u007f\u009b": 1)"), "unknown field \"?[2J??\""},
+        {R"({"format": "zuno-volume", "version": "\u001b]0;x\u0007"})",
+         "version \"?]0;x?\": this zuno reads version 1"},
+        {vol("\"directories\": [], \"files\": [" + arq("\\u001b[2J", 5) + ", " +
+             arq("\\u001b[2J", 6) + "]"),
+         "broken volume: RAIZ files: two entries named ?[2J."},
+        {vol("\"directories\": [], \"files\": [" + arq("\\\\x9B", 5) + ", " + arq("\\\\x9B", 6) +
+             "]"),
+         "broken volume: RAIZ files: two entries named ?."},
+    };
+    digita("criad keep\ncriaa keep\\f\n700\n");
+    const std::string antes = escrevevolume();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto.substr(0, 200));
+        std::string erro;
+        EXPECT_FALSE(levolume(c.texto, erro));
+        EXPECT_EQ(erro, c.erro);
+        EXPECT_EQ(escrevevolume(), antes);
+        EXPECT_EQ(verificavolume(), "");
+    }
+}
+
 // The limits on counts and depth, built up from a sound volume.
 TEST_F(Imagem, RefusesWhatTheLimitsForbid) {
     std::string nove;  // nine directories in the root

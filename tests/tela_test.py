@@ -696,6 +696,19 @@ class Historico(TelaTeste):
         self.assertEqual(texto.count("zuno: cannot write history file '%s': File too large"
                                      % arquivo), 1, texto)
 
+    def test_a_fifo_is_refused_without_waiting_on_it(self):
+        pasta = self.pasta()
+        os.mkfifo(os.path.join(pasta, "hist"))
+        t = self.abre({"ZUNO_HISTFILE": "hist"}, pasta)  # no writer comes: opening it would wait
+        self.assertEqual(t.linha(t.tela.cursor.y - 1),
+                         "zuno: cannot read history file 'hist': not a regular file")
+        t.comando("ver")
+        t.comando("arvore")
+        texto = "\n".join(t.linhas())
+        self.assertEqual(texto.count("history file"), 1, texto)
+        t.digita(UP)
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#arvore", "this session's line")
+
 
 class Falhas(TelaTeste):
     @simples

@@ -53,7 +53,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         case 'i': o.interativo = true; break;
         case OP_VOLUME:
             if (!*optarg) {
-                std::fprintf(stderr, "%s: --volume needs a file name\n", programa);
+                std::fprintf(stderr, "zuno: --volume needs a file name\n");
                 return erroduso(programa);
             }
             o.volume = optarg;

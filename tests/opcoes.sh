@@ -48,6 +48,7 @@ ajuda() { printf "Try '%s --help' for more information.\n" "$zuno"; }
 { printf "zuno: invalid option -- 'x'\n"; ajuda; } >"$tmp/curta"
 { printf "zuno: option '--clock' requires an argument\n"; ajuda; } >"$tmp/semvalor"
 { printf "zuno: extra operand 'b.txt'\n"; ajuda; } >"$tmp/outro"
+{ printf "zuno: --volume needs a file name\n"; ajuda; } >"$tmp/semvolume"
 printf "zuno: cannot open '%s': No such file or directory\n" "$tmp/nada.txt" >"$tmp/nada"
 printf "zuno: cannot open '%s': Is a directory\n" "$tmp" >"$tmp/pasta"
 relogiomal() {
@@ -67,6 +68,7 @@ caso unknown-long    /dev/null 2 - "$tmp/longa" "$zuno" --frob
 caso unknown-short   /dev/null 2 - "$tmp/curta" "$zuno" -x
 caso clock-no-value  /dev/null 2 - "$tmp/semvalor" "$zuno" --clock
 caso two-scripts     /dev/null 2 - "$tmp/outro" "$zuno" a.txt b.txt
+caso volume-empty    /dev/null 2 - "$tmp/semvolume" "$zuno" --volume=
 caso missing-script  /dev/null 1 - "$tmp/nada" "$zuno" "$tmp/nada.txt"
 caso script-is-dir   /dev/null 1 - "$tmp/pasta" "$zuno" "$tmp"
 caso script          /dev/null 0 "$listagem/out" - "$zuno" "$relogio" "$listagem/in"

@@ -93,11 +93,12 @@ void salva(benchmark::State& estado, const std::string& sessao) {
     const std::string arquivo = pasta + "/v.json";
     std::string erro;
     for (auto _ : estado) {
-        if (!zuno::gravaarquivo(arquivo, zuno::escrevevolume(), erro)) {
+        if (zuno::gravaarquivo(arquivo, zuno::escrevevolume(), erro) == zuno::gravacao::FALHOU) {
             estado.SkipWithError(erro.c_str());
             break;
         }
     }
+    zuno::fechaarquivo();
     ::unlink(arquivo.c_str());
     ::rmdir(pasta.c_str());
     zuno::iniciavolume();

@@ -28,6 +28,7 @@ char pendente[TAM_SAIDA + CURTO];
 std::size_t usado = 0;
 int cordos = 7;     // the colour last set with textcolor
 int sgratual = 39;  // the SGR colour the terminal shows now; 39 is its default
+void (*antesdesair)() = nullptr;
 
 const char LIMPA[] = "\x1b[H\x1b[2J";  // clrscr: home the cursor, clear the screen
 
@@ -305,7 +306,10 @@ void abretela(const modotela& m, std::string* destino) {
 
 bool saidautf8() { return modo.utf8; }
 
+void antesdedescarregar(void (*antes)()) { antesdesair = antes; }
+
 void descarrega() {
+    if (antesdesair) antesdesair();
     despeja(pendente, usado);
     usado = 0;
 }

@@ -55,6 +55,11 @@ const std::size_t TAM_SAIDA = std::size_t{1} << 17;
 // pipe ends it by SIGPIPE before that, unless SIGPIPE is ignored.
 void descarrega();
 
+// `antes`, when not null, is called each time the stream is about to write out what it holds,
+// which it does before every read of input too: the moment a kept file must hold the volume
+// that the output follows.
+void antesdedescarregar(void (*antes)());
+
 // Takes back, unwritten, what has been written since the last line end or screen clear and is
 // still buffered: the prompt or question before a read, which a line editor must draw itself
 // so that it can redraw it.

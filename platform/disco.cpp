@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/console.h"
 
 namespace zuno {
 
@@ -54,6 +55,26 @@ bool escrevetudo(int fd, const std::string& texto) {
     return true;
 }
 
+bool lefd(int fd, std::string& texto, std::string& erro) {
+    char bloco[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, bloco, sizeof bloco);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            erro = motivo(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        texto.append(bloco, static_cast<std::size_t>(n));
+        if (texto.size() > MAX_ARQUIVO) {
+            erro = "larger than " + std::to_string(MAX_ARQUIVO >> 20) + " MiB, no volume is";
+            return false;
+        }
+    }
+}
+
+// A folder is flushed through a descriptor that reads it: one that may be written but not
+// read (mode 0733) takes the rename but cannot be flushed.
 bool sincronizapasta(const std::string& caminho) {
     std::string pasta, base;
     partes(caminho, pasta, base);
@@ -66,9 +87,8 @@ bool sincronizapasta(const std::string& caminho) {
     return certo;
 }
 
-// The lock held by this run.
+// The kept file, open and locked; -1 while it does not exist yet.
 int fdtrava = -1;
-std::string caminhotrava;
 
 void limpatemps(const std::string& caminho) {
     std::string pasta, base;
@@ -84,54 +104,8 @@ void limpatemps(const std::string& caminho) {
     ::closedir(d);
 }
 
-}  // namespace
-
-std::string resolvecaminho(const std::string& caminho) {
-    struct stat st;
-    if (::lstat(caminho.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return caminho;
-    char* real = ::realpath(caminho.c_str(), nullptr);
-    if (!real) return caminho;
-    std::string r = real;
-    std::free(real);
-    return r;
-}
-
-int learquivo(const std::string& caminho, std::string& texto, std::string& erro) {
-    texto.clear();
-    int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return 0;
-        erro = motivo(errno);
-        return -1;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        erro = motivo(EISDIR);
-        return -1;
-    }
-    char bloco[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, bloco, sizeof bloco);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            erro = motivo(errno);
-            ::close(fd);
-            return -1;
-        }
-        if (n == 0) break;
-        texto.append(bloco, static_cast<std::size_t>(n));
-        if (texto.size() > MAX_ARQUIVO) {
-            erro = "larger than " + std::to_string(MAX_ARQUIVO >> 20) + " MiB, no volume is";
-            texto.clear();
-            ::close(fd);
-            return -1;
-        }
-    }
-    ::close(fd);
-    return 1;
-}
-
+// Whether the folder of `caminho` takes the temporary file of a save: one is made there and
+// removed at once, so that a folder that cannot be written is found before any work is done.
 bool conferepasta(const std::string& caminho, std::string& erro) {
     std::string nome;
     int fd = abretemp(caminho, nome);
@@ -144,81 +118,152 @@ bool conferepasta(const std::string& caminho, std::string& erro) {
     return true;
 }
 
-bool gravaarquivo(const std::string& caminho, const std::string& texto, std::string& erro) {
-    std::string nome;
-    int fd = abretemp(caminho, nome);
-    if (fd < 0) {
-        erro = motivo(errno);
-        return false;
-    }
-    struct stat st;
+// Why the run may not keep the file open at `fd`, or empty.
+std::string recusa(const std::string& caminho, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) return motivo(EISDIR);
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if ((st.st_mode & 0222) == 0) return "read-only file";
+    if (::faccessat(AT_FDCWD, caminho.c_str(), W_OK, AT_EACCESS) != 0)
+        return "cannot write it: " + motivo(errno);
+    uid_t eu = ::geteuid();
+    if (eu != 0 && st.st_uid != eu)
+        return "owned by another user (uid " + std::to_string(st.st_uid) +
+               "): a save would make it yours";
+    return "";
+}
+
+// Gives the file being written the mode, owner and group of the kept one: an owner only as
+// root (who alone may give one away), a group where the process belongs to it.
+bool copiadono(int fd, bool existe, const struct stat& st) {
     mode_t modo;
-    if (::stat(caminho.c_str(), &st) == 0) {
+    if (existe) {
         modo = st.st_mode & 07777;
+        uid_t dono = ::geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1);
+        if (::fchown(fd, dono, st.st_gid) != 0) {
+            // A group the process is not in: the file takes the process's own.
+        }
     } else {
         mode_t mascara = ::umask(0);
         ::umask(mascara);
         modo = 0666 & ~mascara;
     }
-    bool certo = escrevetudo(fd, texto) && ::fchmod(fd, modo) == 0 && ::fsync(fd) == 0;
-    int e = errno;
-    if (::close(fd) != 0 && certo) {
-        certo = false;
-        e = errno;
-    }
-    if (certo && ::rename(nome.c_str(), caminho.c_str()) != 0) {
-        certo = false;
-        e = errno;
-    }
-    if (!certo) {
-        ::unlink(nome.c_str());
-        erro = motivo(e);
-        return false;
-    }
-    if (!sincronizapasta(caminho)) {
-        erro = "cannot flush its folder: " + motivo(errno);
-        return false;
-    }
-    return true;
+    return ::fchmod(fd, modo) == 0;
 }
 
-bool abretrava(const std::string& caminho, std::string& erro) {
-    const std::string nome = caminho + ".lock";
+// Gives the name `caminho` to the file at `temp` only while nothing has it: atomically where
+// the file system can (renameat2), through a hard link where it cannot.
+int renomeiasemtrocar(const std::string& temp, const std::string& caminho) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, caminho.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+    if (::link(temp.c_str(), caminho.c_str()) != 0) return -1;
+    ::unlink(temp.c_str());
+    return 0;
+}
+
+}  // namespace
+
+std::string resolvecaminho(const std::string& caminho) {
+    std::string r = caminho;
+    for (int saltos = 0; saltos < 40; ++saltos) {
+        struct stat st;
+        if (::lstat(r.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return r;
+        std::vector<char> alvo(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+        ssize_t n = ::readlink(r.c_str(), alvo.data(), alvo.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= alvo.size()) return r;
+        std::string destino(alvo.data(), static_cast<std::size_t>(n));
+        if (destino.empty()) return r;
+        if (destino[0] != '/') {
+            std::string pasta, base;
+            partes(r, pasta, base);
+            destino = pasta + "/" + destino;
+        }
+        r = destino;
+    }
+    return r;  // a loop of links: opening it says so
+}
+
+int abrearquivo(const std::string& caminho, std::string& texto, std::string& erro) {
+    texto.clear();
+    if (!conferepasta(caminho, erro)) return -1;
     for (;;) {
-        int fd = ::open(nome.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Non-blocking, so that a FIFO is refused rather than waited on; not following a link,
+        // since every link was followed already.
+        int fd = ::open(caminho.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
-            erro = "cannot make the lock file " + nome + ": " + motivo(errno);
-            return false;
+            if (errno == ENOENT) return 0;
+            erro = motivo(errno);
+            return -1;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            int e = errno;
-            ::close(fd);
-            erro = e == EWOULDBLOCK ? "in use by another process" : "cannot lock: " + motivo(e);
-            return false;
-        }
-        // The holder before us removes the file while it still holds the lock; a lock taken on
-        // a file that is no longer at that name is worth nothing, and the new file is tried.
         struct stat aberto, nopath;
-        if (::fstat(fd, &aberto) == 0 && ::stat(nome.c_str(), &nopath) == 0 &&
-            aberto.st_dev == nopath.st_dev && aberto.st_ino == nopath.st_ino) {
-            fdtrava = fd;
-            caminhotrava = nome;
-            limpatemps(caminho);
-            return true;
+        if (::fstat(fd, &aberto) != 0) {
+            erro = motivo(errno);
+            ::close(fd);
+            return -1;
         }
-        ::close(fd);
+        erro = recusa(caminho, aberto);
+        if (erro.empty() && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            erro = errno == EWOULDBLOCK ? "in use by another process"
+                                        : "cannot lock: " + motivo(errno);
+        if (!erro.empty()) {
+            ::close(fd);
+            return -1;
+        }
+        // The holder before us may have saved meanwhile: a lock taken on a file that is no
+        // longer at that name is worth nothing, and the new file is tried.
+        if (::stat(caminho.c_str(), &nopath) != 0 || aberto.st_dev != nopath.st_dev ||
+            aberto.st_ino != nopath.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        if (!lefd(fd, texto, erro)) {
+            texto.clear();
+            ::close(fd);
+            return -1;
+        }
+        fdtrava = fd;
+        limpatemps(caminho);
+        return 1;
     }
 }
 
-bool adiagravacao() { return false; }
+gravacao gravaarquivo(const std::string& caminho, const std::string& texto, std::string& erro) {
+    std::string nome;
+    int fd = abretemp(caminho, nome);
+    if (fd < 0) {
+        erro = motivo(errno);
+        return gravacao::FALHOU;
+    }
+    struct stat st;
+    bool existe = fdtrava >= 0 && ::fstat(fdtrava, &st) == 0;
+    bool certo = escrevetudo(fd, texto) && copiadono(fd, existe, st) && ::fsync(fd) == 0 &&
+                 ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (certo)
+        certo = (existe ? ::rename(nome.c_str(), caminho.c_str())
+                        : renomeiasemtrocar(nome, caminho)) == 0;
+    if (!certo) {
+        int e = errno;
+        ::unlink(nome.c_str());
+        ::close(fd);
+        erro = e == EEXIST && !existe ? "made meanwhile by another process" : motivo(e);
+        return gravacao::FALHOU;
+    }
+    if (fdtrava >= 0) ::close(fdtrava);
+    fdtrava = fd;
+    if (!sincronizapasta(caminho)) {
+        erro = motivo(errno);
+        return gravacao::SEMPASTA;
+    }
+    return gravacao::FEITA;
+}
 
-void antesdeesperar(void (*)()) {}
-
-void soltatrava() {
-    if (fdtrava < 0) return;
-    ::unlink(caminhotrava.c_str());
-    ::close(fdtrava);
+void fechaarquivo() {
+    if (fdtrava >= 0) ::close(fdtrava);
     fdtrava = -1;
 }
+
+void pontodegravacao(void (*salva)()) { antesdedescarregar(salva); }
 
 }  // namespace zuno

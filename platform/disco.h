@@ -1,6 +1,13 @@
-// Files of the host that outlive a run: read whole, replaced atomically and durably, and
-// locked against a second run. Every function reports a failure as the reason in words
-// (strerror's, or one of its own) and changes nothing else it does not say.
+// The one file of the host that outlives a run, the kept volume: opened and locked at the start,
+// replaced atomically and durably at each save, let go at the end. Every function reports a
+// failure as the reason in words (strerror's, or one of its own) and changes nothing else it
+// does not say.
+//
+// The lock is an flock of the file itself: no lock file is made beside it, so no file of anyone
+// else's is ever made, followed or removed, and two names of one file (hard links, symbolic
+// links) share the one lock. Since a save renames a new file over the old one, the new file is
+// locked before it takes the name, and the old one let go after: at every moment the file at
+// the name is locked by the run that saves it.
 #pragma once
 
 #include <cstddef>
@@ -11,43 +18,44 @@ namespace zuno {
 // Larger files are refused when read: no volume comes near it.
 const std::size_t MAX_ARQUIVO = 4 << 20;
 
-// The path that a save must replace: the file a symbolic link names, so that the link stays
-// a link; `caminho` itself when it is no link or names nothing yet.
+// The path that a save must replace: the symbolic links at `caminho` followed to the file they
+// name, so that a link stays a link, a dangling one too (its target is made by the first
+// save); `caminho` itself when it is no link.
 std::string resolvecaminho(const std::string& caminho);
 
-// Reads the whole file at `caminho` into `texto`. Returns 1, or 0 when there is no such file
-// (texto empty), or -1 with `erro` set: a directory, no permission, too large, a read error.
-int learquivo(const std::string& caminho, std::string& texto, std::string& erro);
-
-// Whether the folder of `caminho` takes the temporary file of a save: one is made there and
-// removed at once, so that a folder that cannot be written is found before any work is done.
-bool conferepasta(const std::string& caminho, std::string& erro);
-
-// Replaces the file at `caminho` with `texto` so that a crash at any moment leaves either the
-// old contents or the new ones, whole: a temporary file in the same folder is written, flushed
-// to the disk (fsync), given the old file's permissions (or 0666 less the umask for a new
-// file) and renamed over `caminho`, and then the folder is flushed too. On a failure the
-// temporary file is removed, `caminho` is as it was, and false comes back.
-bool gravaarquivo(const std::string& caminho, const std::string& texto, std::string& erro);
-
-// Whether the save after a command may wait for the moment the program waits for input:
-// natively never, every change being saved as its command ends; in the page always, so that a
-// pasted block is saved once, when the page's editor has no more keys to answer a read with.
-bool adiagravacao();
-
-// Where saves wait (adiagravacao), `salva` is called as the program starts waiting for input,
-// with a read under way, and must make the save that waits. Natively nothing calls it.
-void antesdeesperar(void (*salva)());
-
-// Takes the advisory lock of `caminho` for the rest of the run, or until soltatrava: a lock
-// file beside it, `caminho` + ".lock", held with flock. It is not the file itself that is
-// locked, since every save renames a new file over it. Returns false, with `erro` set, when
-// another process holds it ("in use by another process") or the lock file cannot be made.
+// Opens the file at `caminho` (resolved) to be kept for the rest of the run: reads it into
+// `texto` and holds its lock until fechaarquivo. Returns 1, or 0 when there is no such file
+// (texto empty; the first save makes it), or -1 with `erro` set:
+//   "cannot write in its folder: ..."    a save could not make its temporary file there
+//   "Is a directory", "not a regular file" (a FIFO or a device, refused without waiting on it)
+//   "read-only file"                     no one may write it (mode 0444): zuno will not either
+//   "cannot write it: ..."               its user may not write it
+//   "owned by another user: ..."         a save would make it the saver's
+//   "in use by another process"          another run holds it
+//   the reason it cannot be read, or "larger than 4 MiB, no volume is".
 // Stale temporary files of an earlier save that was killed are removed once the lock is held.
-bool abretrava(const std::string& caminho, std::string& erro);
+int abrearquivo(const std::string& caminho, std::string& texto, std::string& erro);
 
-// Removes the lock file and lets the lock go. A run that ends otherwise leaves the file behind,
-// unlocked: the next run takes it over.
-void soltatrava();
+enum class gravacao {
+    FEITA,     // the file holds `texto`, durably
+    SEMPASTA,  // the file holds `texto`, but its folder could not be flushed (erro says why)
+    FALHOU,    // the file is as it was (erro says why)
+};
+
+// Replaces the file at `caminho`, opened with abrearquivo, with `texto` so that a crash at any
+// moment leaves either the old contents or the new ones, whole: a temporary file in the same
+// folder is written, given the old file's mode, owner and group (where the process may), flushed
+// to the disk (fsync) and locked, renamed over `caminho`, and then the folder is flushed too. A
+// file that did not exist when it was opened is made only if it still does not exist ("made
+// meanwhile by another process" otherwise). On a failure the temporary file is removed.
+gravacao gravaarquivo(const std::string& caminho, const std::string& texto, std::string& erro);
+
+// Lets the lock go. Nothing is removed.
+void fechaarquivo();
+
+// `salva` is called at every moment a kept file must hold the volume: natively as the output
+// stream is about to write out what it holds, which it does before every read of input too;
+// in the page as its editor starts waiting for keys. Null: no more calls.
+void pontodegravacao(void (*salva)());
 
 }  // namespace zuno

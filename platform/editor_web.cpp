@@ -119,7 +119,7 @@ namespace {
 completador completafn = nullptr;
 std::string linhatab;            // the line up to the cursor, written by the page for Tab
 std::string escolhastab;         // Tab's choices as the page reads them (zuno_completa)
-void (*salvaantes)() = nullptr;  // antesdeesperar's
+void (*salvaantes)() = nullptr;  // pontodegravacao's
 
 }  // namespace
 
@@ -146,7 +146,7 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
 
 std::string resolvecaminho(const std::string& caminho) { return caminho; }
 
-int learquivo(const std::string&, std::string& texto, std::string& erro) {
+int abrearquivo(const std::string&, std::string& texto, std::string& erro) {
     texto.clear();
     int n = zuno_tamanhovolume();
     if (n < 0) return 0;
@@ -159,21 +159,17 @@ int learquivo(const std::string&, std::string& texto, std::string& erro) {
     return 1;
 }
 
-bool conferepasta(const std::string&, std::string&) { return true; }
-
-bool gravaarquivo(const std::string&, const std::string& texto, std::string& erro) {
-    if (zuno_guardavolume(texto.data(), texto.size())) return true;
+gravacao gravaarquivo(const std::string&, const std::string& texto, std::string& erro) {
+    if (zuno_guardavolume(texto.data(), texto.size())) return gravacao::FEITA;
     erro = "the browser's storage refused it (full, or turned off)";
-    return false;
+    return gravacao::FALHOU;
 }
 
-bool adiagravacao() { return true; }
+void fechaarquivo() {}
 
-void antesdeesperar(void (*salva)()) { salvaantes = salva; }
-
-bool abretrava(const std::string&, std::string&) { return true; }
-
-void soltatrava() {}
+// The page's moment is its editor's wait for keys, not every write: output leaves for the
+// page's own terminal, in the same tab as the file, and a pasted block is saved once.
+void pontodegravacao(void (*salva)()) { salvaantes = salva; }
 
 }  // namespace zuno
 

@@ -10,57 +10,15 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/disco.h"
 #include "platform/leitor.h"
 #include "platform/relogio.h"
 #include "shell/completa.h"
 #include "shell/opcoes.h"
 #include "shell/shell.h"
-#include "volume/granulos.h"
-#include "volume/imagem.h"
+#include "volume/guardado.h"
 #include "volume/volume.h"
 
 namespace {
-
-// The volume kept in FILE: read at start-up, saved after every command that changed it (in the
-// page, where saves wait, as the program next waits for input: zuno::adiagravacao).
-struct volumeguardado {
-    const char* nome;       // FILE as given, for messages
-    std::string caminho;    // the file that a save replaces
-    uint32_t tentadas = 0;  // zuno::gtrocas at the last save, or the last that failed
-
-    explicit volumeguardado(const char* n) : nome(n) {}
-
-    // Locks FILE and reads the volume from it, or starts an empty one when there is none.
-    // False after one line on stderr, with FILE untouched.
-    bool abre() {
-        caminho = zuno::resolvecaminho(nome);
-        std::string texto, erro;
-        bool certo = zuno::conferepasta(caminho, erro) && zuno::abretrava(caminho, erro);
-        if (certo) {
-            int lido = zuno::learquivo(caminho, texto, erro);
-            zuno::iniciavolume();
-            certo = lido >= 0 && (lido == 0 || zuno::levolume(texto, erro));
-            if (!certo) zuno::soltatrava();
-        }
-        if (!certo) std::fprintf(stderr, "zuno: %s: %s\n", nome, erro.c_str());
-        tentadas = zuno::gtrocas;
-        return certo;
-    }
-
-    // After a command: a volume that changed is saved, unless the save may wait for the next
-    // command (`adiavel` and zuno::adiagravacao); at the end of the session it may not. A failed
-    // save costs one line on stderr (after what the command printed) and is tried again after
-    // the next change, not after every command.
-    void salva(bool adiavel) {
-        if (zuno::gtrocas == tentadas || (adiavel && zuno::adiagravacao())) return;
-        tentadas = zuno::gtrocas;
-        std::string erro;
-        if (zuno::gravaarquivo(caminho, zuno::escrevevolume(), erro)) return;
-        zuno::descarrega();
-        std::fprintf(stderr, "zuno: %s: not saved: %s\n", nome, erro.c_str());
-    }
-};
 
 // Stdin is a terminal: a person's keyboard. Typed at a terminal, Ctrl-C abandons a line
 // whatever stdout is (zuno | tee log); the line editor needs stdout a terminal too.
@@ -107,7 +65,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zuno: -: input file is output file\n");
         return 1;
     }
-    volumeguardado guarda(o.volume);
+    zuno::volumeguardado guarda(o.volume);
     if (o.volume && !guarda.abre()) return 1;
     zuno::abretela(tela());
     if (o.relogiofixo) zuno::fixarelogio(o.data, o.hora);
@@ -121,15 +79,9 @@ int main(int argc, char* argv[]) {
         entrada.continuacom(0, entradaterminal && isatty(1),
                             entradaterminal ? preparateclado : nullptr, o.eco && !entradaterminal);
     }
-    if (o.volume) {
-        static volumeguardado* aberto = &guarda;  // for the hook, which takes no closure
-        zuno::antesdeesperar([] { aberto->salva(false); });
-        zuno::rodasessao(entrada, entradaterminal, [&] { guarda.salva(true); });
-        guarda.salva(false);
-        zuno::soltatrava();
-    } else {
-        zuno::rodashell(entrada, entradaterminal);
-    }
+    if (o.volume) zuno::rodasessao(entrada, entradaterminal);
+    else zuno::rodashell(entrada, entradaterminal);
+    bool guardado = guarda.fecha();
     zuno::fechatela();
-    return 0;
+    return guardado ? 0 : 1;
 }

@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -18,6 +19,9 @@ ZUNO = None
 RELOGIO = "--clock=1999-03-05 09:07"
 PRAZO = 20.0  # seconds any one run may take
 AMBIENTE = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
+# Root reads and writes anything, so the tests of permissions run as nobody.
+NOBODY = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] \
+    if os.geteuid() == 0 else []
 
 
 def roda(args, entrada=b"", pasta=None, prefixo=()):
@@ -132,6 +136,8 @@ class Recusa(Pasta):
                                         % (entrada("a", "x", 0), entrada("a", "x", 1))),
          "broken volume: RAIZ dirs: two entries named a.x"),
         ("a directory", None, "Is a directory"),
+        ("a FIFO, refused without waiting for a writer", "fifo", "not a regular file"),
+        ("no one may write it", "0444", "read-only file"),
     ]
 
     def test_each_bad_file_is_refused_and_left_as_it_was(self):
@@ -139,6 +145,12 @@ class Recusa(Pasta):
             with self.subTest(nome):
                 if dados is None:
                     os.mkdir(self.arquivo)
+                elif dados == "fifo":
+                    os.mkfifo(self.arquivo)
+                elif dados == "0444":
+                    dados = bom()
+                    escreve(self.arquivo, dados)
+                    os.chmod(self.arquivo, 0o444)
                 else:
                     escreve(self.arquivo, dados)
                 status, saida, falha = self.zuno(["--volume=v.json"], b"criad novo\n")
@@ -147,15 +159,15 @@ class Recusa(Pasta):
                 self.assertEqual(falha.decode(), "zuno: v.json: %s\n" % erro)
                 if dados is None:
                     os.rmdir(self.arquivo)
+                elif dados == "fifo":
+                    os.unlink(self.arquivo)
                 else:
                     self.assertEqual(le(self.arquivo), dados, "the file was changed")
                     os.unlink(self.arquivo)
                 self.assertEqual(self.restos(), [])
 
     def test_a_file_that_cannot_be_read_and_a_folder_that_cannot_be_written(self):
-        # Root reads and writes anything, so these run as nobody.
-        nobody = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] \
-            if os.geteuid() == 0 else []
+        nobody = NOBODY
         os.chmod(self.pasta, 0o777)
         dados = bom()
         escreve(self.arquivo, dados)
@@ -171,6 +183,86 @@ class Recusa(Pasta):
         os.chmod(self.pasta, 0o755)
         self.assertEqual(le(self.arquivo), dados)
         self.assertEqual(self.restos(), [])
+
+
+class Alheios(Pasta):
+    """Files that are not zuno's own are never made, followed, changed or removed; a FILE that
+    is another's, or reached through links, is kept as its owner left it."""
+
+    def test_files_beside_the_volume_are_left_alone(self):
+        alvo = os.path.join(self.pasta, "proibido")
+        casos = [
+            ("a file of the user's named as a lock would be",
+             lambda: escreve(self.arquivo + ".lock", b"version = 3\n")),
+            ("a dangling symbolic link planted where a lock would be",
+             lambda: os.symlink(alvo, self.arquivo + ".lock")),
+        ]
+        for nome, prepara in casos:
+            with self.subTest(nome):
+                prepara()
+                antes = sorted(os.listdir(self.pasta))
+                status, _, falha = self.zuno(["--volume=v.json"], b"criad a\nver\n")
+                self.assertEqual((status, falha), (0, b""))
+                self.assertEqual(sorted(os.listdir(self.pasta)), sorted(antes + ["v.json"]))
+                self.assertFalse(os.path.lexists(alvo), "a link was followed")
+                if os.path.islink(self.arquivo + ".lock"):
+                    self.assertEqual(os.readlink(self.arquivo + ".lock"), alvo)
+                else:
+                    self.assertEqual(le(self.arquivo + ".lock"), b"version = 3\n")
+                os.unlink(self.arquivo + ".lock")
+                os.unlink(self.arquivo)
+
+    def test_a_symbolic_link_keeps_naming_the_file_it_names(self):
+        for nome, existe in (("a link to a volume", True), ("a dangling link", False)):
+            with self.subTest(nome):
+                os.mkdir(os.path.join(self.pasta, "real"))
+                alvo = os.path.join(self.pasta, "real", "aula.json")
+                if existe:
+                    escreve(alvo, bom())
+                os.symlink("real/aula.json", self.arquivo)
+                status, _, falha = self.zuno(["--volume=v.json"], b"criad a\n")
+                self.assertEqual((status, falha), (0, b""))
+                self.assertEqual(os.readlink(self.arquivo), "real/aula.json")
+                self.assertIn(b'"name": "a"', le(alvo))
+                self.assertEqual(os.listdir(os.path.join(self.pasta, "real")), ["aula.json"])
+                os.unlink(self.arquivo)
+                shutil.rmtree(os.path.join(self.pasta, "real"))
+
+    def test_a_file_of_another_user_is_refused_and_the_saved_file_keeps_its_mode(self):
+        if os.geteuid() != 0:
+            self.skipTest("making a file of another user needs root")
+        os.chmod(self.pasta, 0o777)
+        escreve(self.arquivo, bom())
+        os.chmod(self.arquivo, 0o666)  # root's, and anyone may write it
+        status, saida, falha = self.zuno(["--volume", "v.json"], b"criad a\n", NOBODY)
+        self.assertEqual((status, saida, falha.decode()),
+                         (1, b"", "zuno: v.json: owned by another user (uid 0): a save would "
+                                  "make it yours\n"))
+        self.assertEqual(le(self.arquivo), bom())
+        # Root's save of nobody's file leaves it nobody's, with its mode.
+        os.chown(self.arquivo, 65534, 65534)
+        os.chmod(self.arquivo, 0o640)
+        status, _, falha = self.zuno(["--volume", "v.json"], b"criad a\n")
+        self.assertEqual((status, falha), (0, b""))
+        st = os.stat(self.arquivo)
+        self.assertEqual((st.st_uid, st.st_gid, st.st_mode & 0o7777), (65534, 65534, 0o640))
+        self.assertIn(b'"name": "a"', le(self.arquivo))
+
+    def test_a_folder_that_can_be_written_but_not_read(self):
+        if os.geteuid() != 0:
+            self.skipTest("runs as nobody, which needs root")
+        os.chmod(self.pasta, 0o755)
+        pasta = os.path.join(self.pasta, "entrega")
+        os.mkdir(pasta)
+        os.chmod(pasta, 0o733)
+        arquivo = os.path.join(pasta, "v.json")
+        status, _, falha = roda(["--volume=entrega/v.json"], b"criad a\ncriad b\n", self.pasta,
+                                NOBODY)
+        self.assertEqual((status, falha.decode()),
+                         (0, "zuno: entrega/v.json: saved, but its folder could not be synced: "
+                             "Permission denied\n"))
+        self.assertIn(b'"name": "b"', le(arquivo))
+        self.assertEqual(os.listdir(pasta), ["v.json"])
 
 
 class Trava(Pasta):
@@ -195,10 +287,16 @@ class Trava(Pasta):
             status, saida, falha = self.zuno(["--volume=v.json"], b"deletad a\n")
             self.assertEqual((status, saida, falha), (1, b"", b"zuno: v.json: in use by "
                                                               b"another process\n"))
+        # Another name of the same file, a hard link, shares its lock.
+        os.link(self.arquivo, os.path.join(self.pasta, "outro.json"))
+        status, saida, falha = self.zuno(["--volume=outro.json"], b"deletad a\n")
+        self.assertEqual((status, saida, falha), (1, b"", b"zuno: outro.json: in use by "
+                                                          b"another process\n"))
+        os.unlink(os.path.join(self.pasta, "outro.json"))
         primeira.stdin.write(b"shutdown\n")
         primeira.stdin.close()
         self.assertEqual(primeira.wait(PRAZO), 0)
-        self.assertEqual(self.restos(), [], "the lock file stays after the run")
+        self.assertEqual(self.restos(), [], "a file stays beside the volume after the run")
         status, saida, _ = self.zuno(["--volume=v.json", RELOGIO], b"verd\n")
         self.assertEqual(status, 0)
         self.assertIn(b"b              <DIR>     5/3/1999  09:07\n"
@@ -252,11 +350,11 @@ class DiscoCheio(unittest.TestCase):
         os.close(fd)
         manda(b"criad b\n")
         self.assertEqual(le(arquivo), depoisdea)
-        self.assertEqual(sorted(os.listdir(pasta)), ["enche", "v.json", "v.json.lock"])
+        self.assertEqual(sorted(os.listdir(pasta)), ["enche", "v.json"])
         os.unlink(enche)
         manda(b"verd\n")
         self.assertEqual(le(arquivo), depoisdea, "a command that changed nothing saved")
-        manda(b"criad c\n")
+        # The end saves what failed, though nothing changed since.
         z.stdin.write(b"shutdown\n")
         z.stdin.close()
         self.assertEqual(z.wait(PRAZO), 0)
@@ -264,15 +362,48 @@ class DiscoCheio(unittest.TestCase):
                          b"zuno: v.json: not saved: No space left on device\n")
         status, saida, _ = roda(["--volume=v.json"], b"arvore\n", pasta)
         self.assertEqual(status, 0)
-        self.assertIn(b"#RAIZ\n\xc3\xc4\xc4c\n\xc3\xc4\xc4b\n\xc0\xc4\xc4a\n#", saida)
+        self.assertIn(b"#RAIZ\n\xc3\xc4\xc4b\n\xc0\xc4\xc4a\n#", saida)
+        # A run whose last state cannot be saved says so and fails.
+        comab = le(arquivo)
+        enche = os.path.join(pasta, "enche")
+        fd = os.open(enche, os.O_WRONLY | os.O_CREAT)
+        try:
+            while os.write(fd, b"x" * 512):
+                pass
+        except OSError:
+            pass
+        os.close(fd)
+        status, _, falha = roda(["--volume=v.json"], b"criad c\n", pasta)
+        self.assertEqual((status, falha), (1, b"zuno: v.json: not saved: No space left on "
+                                              b"device\n"))
+        self.assertEqual(le(arquivo), comab)
+        self.assertEqual(sorted(os.listdir(pasta)), ["enche", "v.json"])
 
 
 class Queda(Pasta):
-    """SIGKILL at random moments of a scripted run: FILE always holds the volume after some
-    whole command, and it loads."""
+    """SIGKILL at random moments of a run fed through a slow pipe, so that it saves often: FILE
+    always holds the volume after some whole command, and it loads."""
 
     MUDANCAS = 120
     MORTES = 30
+    PAUSA = 0.002  # seconds between the lines written into the pipe
+
+    def alimenta(self, z, linhas):
+        try:
+            for linha in linhas:
+                z.stdin.write(linha.encode())
+                z.stdin.flush()
+                time.sleep(self.PAUSA)
+            z.stdin.close()
+        except (BrokenPipeError, ValueError):
+            pass  # killed meanwhile
+
+    def roda_lento(self, linhas):
+        z = subprocess.Popen([ZUNO, "--volume=v.json", RELOGIO], cwd=self.pasta, env=AMBIENTE,
+                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        escritor = threading.Thread(target=self.alimenta, args=(z, linhas))
+        escritor.start()
+        return z, escritor
 
     def test_a_killed_run_leaves_the_state_of_a_whole_command(self):
         linhas = sessao(7, self.MUDANCAS)
@@ -287,33 +418,34 @@ class Queda(Pasta):
                 estados.add(le(caminho))
                 os.unlink(caminho)
         self.assertGreater(len(estados), self.MUDANCAS // 4)
-        script = os.path.join(self.pasta, "script")
-        escreve(script, "".join(linhas).encode())
         inicio = time.monotonic()
-        self.assertEqual(self.zuno(["--volume=v.json", RELOGIO, "script"])[0], 0)
+        z, escritor = self.roda_lento(linhas)
+        self.assertEqual(z.wait(PRAZO), 0)
+        escritor.join()
         duracao = time.monotonic() - inicio
         os.unlink(self.arquivo)
 
         acaso = random.Random(15)
-        achados = 0
+        vistos = set()
         for morte in range(self.MORTES):
-            z = subprocess.Popen([ZUNO, "--volume=v.json", RELOGIO, "script"], cwd=self.pasta,
-                                 env=AMBIENTE, stdout=subprocess.DEVNULL)
+            z, escritor = self.roda_lento(linhas)
             time.sleep(acaso.uniform(0, duracao))
             z.kill()
             z.wait()
+            escritor.join()
             if not os.path.exists(self.arquivo):
                 continue  # killed before the first change
-            achados += 1
             dados = le(self.arquivo)
             self.assertIn(dados, estados, "death %d left a state of no whole command" % morte)
+            vistos.add(dados)
             status, _, falha = self.zuno(["--volume=v.json"], b"shutdown\n")
             self.assertEqual((status, falha), (0, b""), "death %d" % morte)
             self.assertEqual(le(self.arquivo), dados)
-            self.assertEqual(self.restos(), ["script"],
-                             "a temporary file or the lock stayed after death %d" % morte)
+            self.assertEqual(self.restos(), [],
+                             "a temporary file stayed after death %d" % morte)
             os.unlink(self.arquivo)
-        self.assertGreater(achados, self.MORTES // 3, "most deaths came before any save")
+        self.assertGreater(len(vistos), self.MORTES // 3,
+                           "the deaths found few different saves: the run saved seldom")
 
 
 class Continua(Pasta):

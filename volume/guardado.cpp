@@ -1,0 +1,88 @@
+#include "volume/guardado.h"
+
+#include <cstdio>
+
+#include "volume/granulos.h"
+#include "volume/imagem.h"
+#include "volume/volume.h"
+
+namespace zuno {
+
+namespace {
+
+// The volume that the platform's moments save: one a run, and the moments take no closure.
+volumeguardado* vigiado = nullptr;
+
+void salvavigiado() {
+    if (vigiado) vigiado->salva();
+}
+
+}  // namespace
+
+volumeguardado::volumeguardado(const char* n, gravador g) : nome(n), gravar(g) {}
+
+volumeguardado::~volumeguardado() {
+    if (vigiado != this) return;
+    pontodegravacao(nullptr);
+    vigiado = nullptr;
+}
+
+bool volumeguardado::abre() {
+    caminho = resolvecaminho(nome);
+    std::string texto, erro;
+    int lido = abrearquivo(caminho, texto, erro);
+    iniciavolume();
+    bool certo = lido >= 0 && (lido == 0 || levolume(texto, erro));
+    if (!certo) {
+        if (lido > 0) fechaarquivo();
+        std::fprintf(stderr, "zuno: %s: %s\n", nome, erro.c_str());
+        return false;
+    }
+    tentada = feita = gtrocas;
+    aberto = true;
+    vigiado = this;
+    pontodegravacao(salvavigiado);
+    return true;
+}
+
+bool volumeguardado::grava() {
+    const bool mesma = tentada == gtrocas && tentada != feita;  // tried already, and it failed
+    tentada = gtrocas;
+    std::string erro;
+    switch (gravar(caminho, escrevevolume(), erro)) {
+    case gravacao::FEITA: break;
+    case gravacao::SEMPASTA:
+        if (!avisadapasta)
+            std::fprintf(stderr, "zuno: %s: saved, but its folder could not be synced: %s\n", nome,
+                         erro.c_str());
+        avisadapasta = true;
+        break;
+    case gravacao::FALHOU:
+        // The same state failing for the same reason once more is not told twice.
+        if (!mesma || erro != falha)
+            std::fprintf(stderr, "zuno: %s: not saved: %s\n", nome, erro.c_str());
+        falha = erro;
+        return false;
+    }
+    feita = tentada;
+    falha.clear();
+    return true;
+}
+
+void volumeguardado::salva() {
+    if (aberto && gtrocas != tentada) grava();
+}
+
+bool volumeguardado::fecha() {
+    if (!aberto) return true;
+    if (vigiado == this) {
+        pontodegravacao(nullptr);
+        vigiado = nullptr;
+    }
+    bool certo = gtrocas == feita || grava();
+    aberto = false;
+    fechaarquivo();
+    return certo;
+}
+
+}  // namespace zuno

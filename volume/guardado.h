@@ -1,0 +1,54 @@
+// The volume kept in a file (--volume FILE): read before the banner, and written to FILE again
+// whenever it has changed, at the moments the platform names (pontodegravacao): before any
+// output that follows a change leaves the program, and before the program waits for input. At
+// a keyboard that is every command, before the next prompt; a script is saved once for each
+// block of input it reads or of output it writes, as a database commits a group. The allocator
+// says that something changed (gtrocas); the commands know nothing of the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/disco.h"
+
+namespace zuno {
+
+struct volumeguardado {
+    // How one save is made: gravaarquivo, or a test's stand-in.
+    using gravador = gravacao (*)(const std::string& caminho, const std::string& texto,
+                                  std::string& erro);
+
+    // `nome` is FILE as typed, for messages; it must outlive this.
+    explicit volumeguardado(const char* nome, gravador g = gravaarquivo);
+    ~volumeguardado();  // the platform's moments no longer save
+
+    // Opens FILE (platform/disco.h) and reads the volume from it, or starts an empty one when
+    // there is none; from now on the platform's moments save it. False after one line on
+    // stderr, "zuno: v.json: in use by another process", FILE untouched and not held.
+    bool abre();
+
+    // A moment of the platform: the volume is saved if it changed since the last save tried.
+    // A save that fails costs one line on stderr, "zuno: v.json: not saved: No space left on
+    // device", and is tried again after the next change, not at every moment.
+    void salva();
+
+    // The end of the run: the volume is saved if it is not what FILE holds (a save that failed
+    // is tried once more even when nothing changed since), and FILE is let go. False when the
+    // volume is not in FILE, after the line on stderr (not repeated when the last save tried
+    // was of this very state and failed the same way).
+    bool fecha();
+
+private:
+    bool grava();  // one save, and its line on stderr when it fails
+
+    const char* nome;
+    gravador gravar;
+    std::string caminho;        // the file that a save replaces
+    uint32_t tentada = 0;       // gtrocas at the last save tried, or at the start
+    uint32_t feita = 0;         // gtrocas when FILE last held the volume
+    bool aberto = false;        // between abre and fecha
+    bool avisadapasta = false;  // the folder that cannot be flushed has been told once
+    std::string falha;          // why the last save failed, or empty
+};
+
+}  // namespace zuno

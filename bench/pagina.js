@@ -7,8 +7,8 @@
 // Prints the bytes of build/web/site (the program's script, xterm.js, the rest); the time from
 // navigation to the first prompt in headless Chromium (the site served from 127.0.0.1, a fresh
 // page each time); and a pasted 10,000-line session (tests/gerasessao.py) from the paste until
-// the end of the session is drawn, beside build/release/zuno running the same session with its
-// stdout to a file. Medians of several runs; the machine's load moves them.
+// the end of the session is drawn, with the volume kept in the browser's storage and without,
+// beside build/release/zuno running the same session with its stdout to a file. Medians of several runs; the machine's load moves them.
 'use strict';
 
 const {execFileSync, spawnSync} = require('node:child_process');
@@ -95,17 +95,20 @@ async function main() {
                                             headless: true, args});
   const primeiro = [];
   const colado = [];
+  const guardado = [];  // the same paste with the volume kept in the browser's storage
   // The session as it can be pasted: its bytes read as UTF-8, without the control characters
   // that are keys at a prompt (a Ctrl-C among them would drop the rest of the paste).
   const texto = new TextDecoder().decode(sessao).replace(/[\x00-\x09\x0b-\x1f\x7f]/g, '');
   try {
-    for (let v = 0; v < VEZES; v++) {
+    for (let v = 0; v < 2 * VEZES; v++) {
+      const guarda = v >= VEZES;
       const page = await navegador.newPage();
       await page.evaluateOnNewDocument(vigia);
+      if (guarda) await page.evaluateOnNewDocument(() => localStorage.setItem('zuno.guarda', '1'));
       await page.goto(url);
       await page.waitForFunction(() => window.zunoprimeiro !== undefined, {timeout: 30000});
-      primeiro.push(await page.evaluate(() => window.zunoprimeiro));
-      colado.push(await page.evaluate((t) => new Promise((pronto) => {
+      if (!guarda) primeiro.push(await page.evaluate(() => window.zunoprimeiro));
+      (guarda ? guardado : colado).push(await page.evaluate((t) => new Promise((pronto) => {
         const t0 = performance.now();
         window.zunoTerminal.paste(t);
         const olha = () => {
@@ -119,6 +122,7 @@ async function main() {
         };
         requestAnimationFrame(olha);
       }), texto));
+      if (guarda) await page.evaluate(() => localStorage.clear());
       await page.close();
     }
   } finally {
@@ -136,6 +140,8 @@ async function main() {
               `   (at most 1 s; runs ${primeiro.map((x) => x.toFixed(0)).join(', ')})`);
   console.log(`${LINHAS}-line session pasted, until drawn: ${mediana(colado).toFixed(0)} ms` +
               `   (at most 3 s; runs ${colado.map((x) => x.toFixed(0)).join(', ')})`);
+  console.log(`the same, the volume kept in the browser: ${mediana(guardado).toFixed(0)} ms` +
+              `   (runs ${guardado.map((x) => x.toFixed(0)).join(', ')})`);
   console.log(`the same session, native, stdout to a file: ${mediana(nativo).toFixed(1)} ms`);
 }
 

@@ -11,8 +11,9 @@ zuno's output, both read from files and written to a file): that is the I/O floo
 ns per line, lines per second, output bytes, zuno's peak resident memory, the ratio zuno / floor,
 and the ns per line net of the run of an empty session (start-up and exit). Then: instructions
 per line under callgrind on the 100,000-line session, and on 10,000 lines beside it, and the
-five functions that spend most of them (callgrind_annotate); the bytes of escape sequences that
-`mapa` writes on a terminal (a pty); and the time from start to the first prompt and exit,
+five functions that spend most of them (callgrind_annotate); the 10,000-line session with
+--volume, its file on the working folder's disk and on tmpfs, beside the run without; the bytes
+of escape sequences that `mapa` writes on a terminal (a pty); and the time from start to the first prompt and exit,
 beside a minimal C++ program. When the web page is built (the web preset), its figure is printed
 beside: a 10,000-line session pasted into the page, until drawn (bench/pagina.js).
 
@@ -273,6 +274,27 @@ def partida(zuno, pasta, vezes):
     return statistics.median(zt), statistics.median(mt) if mt else None
 
 
+def guardado(zuno, entrada, pastas, vezes):
+    """--volume on the session beside the run without, in each folder of `pastas` (the disk's
+    and tmpfs's): the median seconds of each, FILE made afresh by every run."""
+    saida = entrada + ".saida"
+    sem = statistics.median(roda(zuno, entrada, saida)[0] for _ in range(vezes))
+    for pasta in pastas:
+        tipo = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", pasta],
+                              capture_output=True, text=True).stdout.strip() or pasta
+        arquivo = os.path.join(pasta, "v.json")
+        tempos = []
+        for _ in range(vezes):
+            if os.path.exists(arquivo):
+                os.remove(arquivo)
+            tempos.append(roda(zuno + ["--volume=" + arquivo], entrada, saida)[0])
+        os.remove(arquivo)
+        com = statistics.median(tempos)
+        print("--volume, %d-line session, on %s: %.1f ms, without %.1f ms, ratio %.2f" % (
+            sum(1 for _ in open(entrada, "rb")), tipo, com * 1e3, sem * 1e3, com / sem))
+    os.remove(saida)
+
+
 def pagina(vezes):
     """The web page's figure beside: a 10,000-line session pasted, until drawn (bench/pagina.js,
     headless Chromium), when the web build and its node modules are there; else how to get it."""
@@ -287,7 +309,7 @@ def pagina(vezes):
     r = subprocess.run(["node", os.path.join(raiz, "bench/pagina.js"), "--vezes", str(vezes)],
                        cwd=raiz, env=dict(os.environ, NODE_PATH=modulos), capture_output=True,
                        text=True)
-    linhas = [l for l in r.stdout.splitlines() if "pasted" in l or "native" in l]
+    linhas = [l for l in r.stdout.splitlines() if "pasted" in l or "kept" in l or "native" in l]
     for linha in linhas or ["web page: %s failed: %s" % (comando, r.stderr.strip()[-200:])]:
         print("web page, " + linha)
 
@@ -336,6 +358,14 @@ def main():
                 for parte, nome in principais(perfil):
                     print("  %5.1f%%  %s" % (parte, nome))
 
+        # The disk's folder is the working folder's (the build's file system), tmpfs's /dev/shm.
+        entrada = os.path.join(pasta, "sessao.10000")
+        if not os.path.exists(entrada):
+            with open(entrada, "wb") as f:
+                f.write(sessao(10_000))
+        with tempfile.TemporaryDirectory(dir=".") as disco:
+            pastas = [disco] + (["/dev/shm"] if os.path.isdir("/dev/shm") else [])
+            guardado(zuno, entrada, pastas, args.vezes)
         pagina(args.vezes)
         print("mapa on a terminal: %d bytes of escape sequences" % bytes_mapa(zuno))
         if minimo_t:

@@ -34,6 +34,8 @@ void partes(const std::string& caminho, std::string& pasta, std::string& base) {
 // The temporary files of saves of `caminho` are ".NAME.zuno-" and six characters of mkstemp.
 std::string prefixotemp(const std::string& base) { return "." + base + ".zuno-"; }
 
+// A temporary file is locked from the moment it is made, so that a run removing the stale ones
+// (limpatemps) never takes one that a save is writing.
 int abretemp(const std::string& caminho, std::string& nome) {
     std::string pasta, base;
     partes(caminho, pasta, base);
@@ -41,7 +43,10 @@ int abretemp(const std::string& caminho, std::string& nome) {
     std::vector<char> b(modelo.begin(), modelo.end());
     b.push_back('\0');
     int fd = ::mkostemp(b.data(), O_CLOEXEC);
-    if (fd >= 0) nome = b.data();
+    if (fd >= 0) {
+        nome = b.data();
+        (void)::flock(fd, LOCK_EX | LOCK_NB);  // a new file: nobody else holds it
+    }
     return fd;
 }
 
@@ -90,6 +95,8 @@ bool sincronizapasta(const std::string& caminho) {
 // The kept file, open and locked; -1 while it does not exist yet.
 int fdtrava = -1;
 
+// Removes the temporary files that saves of `caminho` killed midway left: those of its name
+// that are regular files of this user and that no save holds locked.
 void limpatemps(const std::string& caminho) {
     std::string pasta, base;
     partes(caminho, pasta, base);
@@ -98,8 +105,15 @@ void limpatemps(const std::string& caminho) {
     if (!d) return;
     while (dirent* e = ::readdir(d)) {
         std::string nome = e->d_name;
-        if (nome.size() == prefixo.size() + 6 && nome.compare(0, prefixo.size(), prefixo) == 0)
+        if (nome.size() != prefixo.size() + 6 || nome.compare(0, prefixo.size(), prefixo) != 0)
+            continue;
+        int fd = ::openat(dirfd(d), nome.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(dirfd(d), nome.c_str(), 0);
+        ::close(fd);
     }
     ::closedir(d);
 }
@@ -133,15 +147,14 @@ std::string recusa(const std::string& caminho, const struct stat& st) {
 }
 
 // Gives the file being written the mode, owner and group of the kept one: an owner only as
-// root (who alone may give one away), a group where the process belongs to it.
+// root (who alone may give one away), a group where the process belongs to it. A group that
+// cannot be kept gets no rights: they were given to the other group, not to the process's.
 bool copiadono(int fd, bool existe, const struct stat& st) {
     mode_t modo;
     if (existe) {
         modo = st.st_mode & 07777;
         uid_t dono = ::geteuid() == 0 ? st.st_uid : static_cast<uid_t>(-1);
-        if (::fchown(fd, dono, st.st_gid) != 0) {
-            // A group the process is not in: the file takes the process's own.
-        }
+        if (::fchown(fd, dono, st.st_gid) != 0) modo &= ~static_cast<mode_t>(S_ISGID | 0070);
     } else {
         mode_t mascara = ::umask(0);
         ::umask(mascara);
@@ -193,7 +206,10 @@ int abrearquivo(const std::string& caminho, std::string& texto, std::string& err
         // since every link was followed already.
         int fd = ::open(caminho.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
-            if (errno == ENOENT) return 0;
+            if (errno == ENOENT) {
+                limpatemps(caminho);
+                return 0;
+            }
             erro = motivo(errno);
             return -1;
         }
@@ -213,12 +229,16 @@ int abrearquivo(const std::string& caminho, std::string& texto, std::string& err
         }
         // The holder before us may have saved meanwhile: a lock taken on a file that is no
         // longer at that name is worth nothing, and the new file is tried.
-        if (::stat(caminho.c_str(), &nopath) != 0 || aberto.st_dev != nopath.st_dev ||
+        if (::lstat(caminho.c_str(), &nopath) != 0 || aberto.st_dev != nopath.st_dev ||
             aberto.st_ino != nopath.st_ino) {
             ::close(fd);
             continue;
         }
-        if (!lefd(fd, texto, erro)) {
+        // Checked under the lock, so that a run holding the file is told of first.
+        if (aberto.st_nlink > 1)
+            erro = "has " + std::to_string(aberto.st_nlink) +
+                   " names (hard links): a save, a new file under one of them, would split them";
+        if (!erro.empty() || !lefd(fd, texto, erro)) {
             texto.clear();
             ::close(fd);
             return -1;
@@ -229,6 +249,11 @@ int abrearquivo(const std::string& caminho, std::string& texto, std::string& err
     }
 }
 
+bool arquivoperdido(const std::string& caminho) {
+    struct stat st;
+    return fdtrava >= 0 && ::lstat(caminho.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 gravacao gravaarquivo(const std::string& caminho, const std::string& texto, std::string& erro) {
     std::string nome;
     int fd = abretemp(caminho, nome);
@@ -236,18 +261,26 @@ gravacao gravaarquivo(const std::string& caminho, const std::string& texto, std:
         erro = motivo(errno);
         return gravacao::FALHOU;
     }
-    struct stat st;
+    struct stat st, nopath;
     bool existe = fdtrava >= 0 && ::fstat(fdtrava, &st) == 0;
-    bool certo = escrevetudo(fd, texto) && copiadono(fd, existe, st) && ::fsync(fd) == 0 &&
-                 ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // The name still leads to the file held, or to nothing (removed meanwhile): then it is made
+    // only while nothing has it, as for a file that did not exist. Another file at the name was
+    // put there by someone else, and is not replaced.
+    bool nolugar = existe && ::lstat(caminho.c_str(), &nopath) == 0;
+    const char* outro = nullptr;
+    if (nolugar && (nopath.st_dev != st.st_dev || nopath.st_ino != st.st_ino))
+        outro = "replaced meanwhile by another process";
+    bool certo = !outro && escrevetudo(fd, texto) && copiadono(fd, existe, st) && ::fsync(fd) == 0;
     if (certo)
-        certo = (existe ? ::rename(nome.c_str(), caminho.c_str())
-                        : renomeiasemtrocar(nome, caminho)) == 0;
+        certo = (nolugar ? ::rename(nome.c_str(), caminho.c_str())
+                         : renomeiasemtrocar(nome, caminho)) == 0;
     if (!certo) {
         int e = errno;
         ::unlink(nome.c_str());
         ::close(fd);
-        erro = e == EEXIST && !existe ? "made meanwhile by another process" : motivo(e);
+        if (outro) erro = outro;
+        else if (e == EEXIST && !nolugar) erro = "made meanwhile by another process";
+        else erro = motivo(e);
         return gravacao::FALHOU;
     }
     if (fdtrava >= 0) ::close(fdtrava);

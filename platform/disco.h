@@ -31,10 +31,16 @@ std::string resolvecaminho(const std::string& caminho);
 //   "read-only file"                     no one may write it (mode 0444): zuno will not either
 //   "cannot write it: ..."               its user may not write it
 //   "owned by another user: ..."         a save would make it the saver's
+//   "has 2 names (hard links): ..."      a save, a new file under one name, would split them
 //   "in use by another process"          another run holds it
 //   the reason it cannot be read, or "larger than 4 MiB, no volume is".
-// Stale temporary files of an earlier save that was killed are removed once the lock is held.
+// Stale temporary files of an earlier save that was killed are removed (those of this user that
+// no save holds locked).
 int abrearquivo(const std::string& caminho, std::string& texto, std::string& erro);
+
+// Whether the file held since abrearquivo or the last save has been removed from its name
+// meanwhile: the volume is then in no file, though it has not changed.
+bool arquivoperdido(const std::string& caminho);
 
 enum class gravacao {
     FEITA,     // the file holds `texto`, durably
@@ -46,8 +52,10 @@ enum class gravacao {
 // moment leaves either the old contents or the new ones, whole: a temporary file in the same
 // folder is written, given the old file's mode, owner and group (where the process may), flushed
 // to the disk (fsync) and locked, renamed over `caminho`, and then the folder is flushed too. A
-// file that did not exist when it was opened is made only if it still does not exist ("made
-// meanwhile by another process" otherwise). On a failure the temporary file is removed.
+// file that did not exist when it was opened, or has been removed since, is made only if it
+// still does not exist ("made meanwhile by another process" otherwise); another file put at
+// the name meanwhile is not replaced ("replaced meanwhile by another process"). On a failure
+// the temporary file is removed.
 gravacao gravaarquivo(const std::string& caminho, const std::string& texto, std::string& erro);
 
 // Lets the lock go. Nothing is removed.

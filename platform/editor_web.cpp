@@ -165,6 +165,8 @@ gravacao gravaarquivo(const std::string&, const std::string& texto, std::string&
     return gravacao::FALHOU;
 }
 
+bool arquivoperdido(const std::string&) { return false; }  // the page's file is its own
+
 void fechaarquivo() {}
 
 // The page's moment is its editor's wait for keys, not every write: output leaves for the

@@ -248,6 +248,40 @@ class Alheios(Pasta):
         self.assertEqual((st.st_uid, st.st_gid, st.st_mode & 0o7777), (65534, 65534, 0o640))
         self.assertIn(b'"name": "a"', le(self.arquivo))
 
+    def test_a_file_of_two_names_is_refused(self):
+        dados = bom()
+        escreve(self.arquivo, dados)
+        os.link(self.arquivo, os.path.join(self.pasta, "outro.json"))
+        status, saida, falha = self.zuno(["--volume=v.json"], b"criad a\n")
+        self.assertEqual((status, saida, falha.decode()),
+                         (1, b"", "zuno: v.json: has 2 names (hard links): a save, a new file "
+                                  "under one of them, would split them\n"))
+        self.assertEqual(os.stat(self.arquivo).st_nlink, 2)
+        self.assertEqual(le(self.arquivo), dados)
+
+    def test_a_group_that_cannot_be_kept_keeps_no_rights(self):
+        if os.geteuid() != 0:
+            self.skipTest("runs as nobody, which needs root")
+        os.chmod(self.pasta, 0o777)
+        escreve(self.arquivo, bom())
+        os.chown(self.arquivo, 65534, 0)  # nobody's, of a group that nobody is not in
+        os.chmod(self.arquivo, 0o2660)
+        status, _, falha = self.zuno(["--volume", "v.json"], b"criad a\n", NOBODY)
+        self.assertEqual((status, falha), (0, b""))
+        st = os.stat(self.arquivo)
+        self.assertEqual((st.st_uid, st.st_gid, st.st_mode & 0o7777), (65534, 65534, 0o600))
+
+    def test_stale_temporary_files_of_ours_go_and_no_other(self):
+        for nome in (".v.json.zuno-abc123", ".v.json.zuno-xyz789"):
+            escreve(os.path.join(self.pasta, nome), b"half a save")
+        alheio = os.path.join(self.pasta, ".v.json.zuno-xyz789")
+        if os.geteuid() == 0:
+            os.chown(alheio, 65534, 65534)
+        else:
+            alheio = None
+        self.assertEqual(self.zuno(["--volume=v.json"], b"criad a\n")[0], 0)
+        self.assertEqual(self.restos(), [".v.json.zuno-xyz789"] if alheio else [])
+
     def test_a_folder_that_can_be_written_but_not_read(self):
         if os.geteuid() != 0:
             self.skipTest("runs as nobody, which needs root")
@@ -266,24 +300,34 @@ class Alheios(Pasta):
 
 
 class Trava(Pasta):
+    def comeca(self):
+        """A run on v.json at its first prompt, fed line by line through manda."""
+        z = subprocess.Popen([ZUNO, "--volume=v.json", RELOGIO], cwd=self.pasta, env=AMBIENTE,
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        self.addCleanup(fecha, z)
+        self.manda(z, b"")
+        return z
+
+    def manda(self, z, linha):
+        """Types `linha` and waits for the next prompt, by which time its change is saved."""
+        z.stdin.write(linha)
+        z.stdin.flush()
+        visto = b""
+        while not visto.endswith(b"#"):
+            c = z.stdout.read(1)
+            self.assertTrue(c, "the run ended")
+            visto += c
+
+    def termina(self, z):
+        z.stdin.write(b"shutdown\n")
+        z.stdin.close()
+        return z.wait(PRAZO), z.stderr.read().decode()
+
     def test_a_second_run_is_refused_while_the_first_runs_and_saves(self):
-        primeira = subprocess.Popen([ZUNO, "--volume=v.json", RELOGIO], cwd=self.pasta,
-                                    env=AMBIENTE, stdin=subprocess.PIPE,
-                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.addCleanup(fecha, primeira)
-
-        def espera_prompt():
-            visto = b""
-            while not visto.endswith(b"#"):
-                c = primeira.stdout.read(1)
-                self.assertTrue(c, "the first run ended")
-                visto += c
-
-        espera_prompt()
+        primeira = self.comeca()
         for linha in (b"criad a\n", b"criad b\n"):  # each save renames a new file over FILE
-            primeira.stdin.write(linha)
-            primeira.stdin.flush()
-            espera_prompt()
+            self.manda(primeira, linha)
             status, saida, falha = self.zuno(["--volume=v.json"], b"deletad a\n")
             self.assertEqual((status, saida, falha), (1, b"", b"zuno: v.json: in use by "
                                                               b"another process\n"))
@@ -293,14 +337,38 @@ class Trava(Pasta):
         self.assertEqual((status, saida, falha), (1, b"", b"zuno: outro.json: in use by "
                                                           b"another process\n"))
         os.unlink(os.path.join(self.pasta, "outro.json"))
-        primeira.stdin.write(b"shutdown\n")
-        primeira.stdin.close()
-        self.assertEqual(primeira.wait(PRAZO), 0)
+        self.assertEqual(self.termina(primeira), (0, ""))
         self.assertEqual(self.restos(), [], "a file stays beside the volume after the run")
         status, saida, _ = self.zuno(["--volume=v.json", RELOGIO], b"verd\n")
         self.assertEqual(status, 0)
         self.assertIn(b"b              <DIR>     5/3/1999  09:07\n"
                       b"a              <DIR>     5/3/1999  09:07\n", saida)
+
+    def test_a_file_made_or_removed_by_others_meanwhile_is_never_overwritten(self):
+        def nomes():
+            return sorted(n for n in "abc" if ('"name": "%s"' % n).encode() in le(self.arquivo))
+
+        # Two runs on a FILE not made yet: the second to save does not replace the first's.
+        a = self.comeca()
+        self.assertEqual(self.zuno(["--volume=v.json"], b"criad b\n")[0], 0)
+        self.manda(a, b"criad a\n")
+        self.assertEqual(self.termina(a), (1, "zuno: v.json: not saved: made meanwhile by "
+                                              "another process\n"))
+        self.assertEqual(nomes(), ["b"])
+        # FILE removed while a run holds it: made again at the end, though nothing changed.
+        a = self.comeca()
+        os.unlink(self.arquivo)
+        self.assertEqual(self.termina(a), (0, ""))
+        self.assertEqual(nomes(), ["b"])
+        # FILE removed, and then made by another run: not replaced.
+        a = self.comeca()
+        os.unlink(self.arquivo)
+        self.assertEqual(self.zuno(["--volume=v.json"], b"criad c\n")[0], 0)
+        self.manda(a, b"criad a\n")
+        self.assertEqual(self.termina(a), (1, "zuno: v.json: not saved: replaced meanwhile by "
+                                              "another process\n"))
+        self.assertEqual(nomes(), ["c"])
+        self.assertEqual(self.restos(), [])
 
 
 class DiscoCheio(unittest.TestCase):

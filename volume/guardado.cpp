@@ -79,7 +79,7 @@ bool volumeguardado::fecha() {
         pontodegravacao(nullptr);
         vigiado = nullptr;
     }
-    bool certo = gtrocas == feita || grava();
+    bool certo = (gtrocas == feita && !arquivoperdido(caminho)) || grava();
     aberto = false;
     fechaarquivo();
     return certo;

@@ -33,7 +33,8 @@ struct volumeguardado {
     void salva();
 
     // The end of the run: the volume is saved if it is not what FILE holds (a save that failed
-    // is tried once more even when nothing changed since), and FILE is let go. False when the
+    // is tried once more even when nothing changed since, and FILE removed meanwhile is made
+    // again), and FILE is let go. False when the
     // volume is not in FILE, after the line on stderr (not repeated when the last save tried
     // was of this very state and failed the same way).
     bool fecha();

@@ -178,6 +178,8 @@ int renomeiasemtrocar(const std::string& temp, const std::string& caminho) {
 
 }  // namespace
 
+void (*antesdetravar)() = nullptr;
+
 std::string resolvecaminho(const std::string& caminho) {
     std::string r = caminho;
     for (int saltos = 0; saltos < 40; ++saltos) {
@@ -220,6 +222,7 @@ int abrearquivo(const std::string& caminho, std::string& texto, std::string& err
             return -1;
         }
         erro = recusa(caminho, aberto);
+        if (antesdetravar) antesdetravar();
         if (erro.empty() && ::flock(fd, LOCK_EX | LOCK_NB) != 0)
             erro = errno == EWOULDBLOCK ? "in use by another process"
                                         : "cannot lock: " + motivo(errno);

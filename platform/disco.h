@@ -61,6 +61,10 @@ gravacao gravaarquivo(const std::string& caminho, const std::string& texto, std:
 // Lets the lock go. Nothing is removed.
 void fechaarquivo();
 
+// Called, when set, between abrearquivo's open of the file and its lock: a test's stand-in for
+// another run that saves at that very moment.
+extern void (*antesdetravar)();
+
 // `salva` is called at every moment a kept file must hold the volume: natively as the output
 // stream is about to write out what it holds, which it does before every read of input too;
 // in the page as its editor starts waiting for keys. Null: no more calls.

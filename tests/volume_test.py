@@ -41,6 +41,19 @@ def escreve(caminho, dados):
         f.write(dados)
 
 
+def manda(z, linha):
+    """Types `linha` at the run `z` and waits for its next prompt, by which time the line's
+    change is saved."""
+    z.stdin.write(linha)
+    z.stdin.flush()
+    visto = b""
+    while not visto.endswith(b"#"):
+        c = z.stdout.read(1)
+        if not c:
+            raise AssertionError("the run ended")
+        visto += c
+
+
 def fecha(processo):
     """Ends a run that a test left running and closes its pipes."""
     processo.kill()
@@ -310,14 +323,7 @@ class Trava(Pasta):
         return z
 
     def manda(self, z, linha):
-        """Types `linha` and waits for the next prompt, by which time its change is saved."""
-        z.stdin.write(linha)
-        z.stdin.flush()
-        visto = b""
-        while not visto.endswith(b"#"):
-            c = z.stdout.read(1)
-            self.assertTrue(c, "the run ended")
-            visto += c
+        manda(z, linha)
 
     def termina(self, z):
         z.stdin.write(b"shutdown\n")
@@ -396,31 +402,26 @@ class DiscoCheio(unittest.TestCase):
                              stderr=subprocess.PIPE)
         self.addCleanup(fecha, z)
 
-        def manda(linha):
-            z.stdin.write(linha)
-            z.stdin.flush()
-            visto = b""
-            while not visto.endswith(b"#"):
-                c = z.stdout.read(1)
-                self.assertTrue(c, "zuno ended")
-                visto += c
-
-        manda(b"")  # the first prompt
-        manda(b"criad a\n")
+        manda(z, b"")  # the first prompt
+        manda(z, b"criad a\n")
         depoisdea = le(arquivo)
         enche = os.path.join(pasta, "enche")
-        fd = os.open(enche, os.O_WRONLY | os.O_CREAT)
-        try:
-            while os.write(fd, b"x" * 512):
+
+        def enchedisco():
+            fd = os.open(enche, os.O_WRONLY | os.O_CREAT)
+            try:
+                while os.write(fd, b"x" * 512):
+                    pass
+            except OSError:
                 pass
-        except OSError:
-            pass
-        os.close(fd)
-        manda(b"criad b\n")
+            os.close(fd)
+
+        enchedisco()
+        manda(z, b"criad b\n")
         self.assertEqual(le(arquivo), depoisdea)
         self.assertEqual(sorted(os.listdir(pasta)), ["enche", "v.json"])
         os.unlink(enche)
-        manda(b"verd\n")
+        manda(z, b"verd\n")
         self.assertEqual(le(arquivo), depoisdea, "a command that changed nothing saved")
         # The end saves what failed, though nothing changed since.
         z.stdin.write(b"shutdown\n")
@@ -433,14 +434,7 @@ class DiscoCheio(unittest.TestCase):
         self.assertIn(b"#RAIZ\n\xc3\xc4\xc4b\n\xc0\xc4\xc4a\n#", saida)
         # A run whose last state cannot be saved says so and fails.
         comab = le(arquivo)
-        enche = os.path.join(pasta, "enche")
-        fd = os.open(enche, os.O_WRONLY | os.O_CREAT)
-        try:
-            while os.write(fd, b"x" * 512):
-                pass
-        except OSError:
-            pass
-        os.close(fd)
+        enchedisco()
         status, _, falha = roda(["--volume=v.json"], b"criad c\n", pasta)
         self.assertEqual((status, falha), (1, b"zuno: v.json: not saved: No space left on "
                                               b"device\n"))

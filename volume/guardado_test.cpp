@@ -154,37 +154,33 @@ TEST_F(Guardado, SavedOncePerBlockRetriedAfterAFailureAndAtTheEnd) {
     }
 }
 
-// A script read whole at once is one block: saved once, at the end.
-TEST_F(Guardado, AScriptInOneReadIsSavedAtTheEnd) {
-    std::string saida;
-    abretela(modotela{}, &saida);
-    volumeguardado g("v.json", gravafalsa);
-    ASSERT_TRUE(g.abre());
-    leitor l(std::string("criad a\ncriad b\ndeletad a\ncriad c\n"));
-    rodasessao(l, false);
-    EXPECT_TRUE(feitas.empty());
-    EXPECT_TRUE(g.fecha());
-    fechatela();
-    EXPECT_EQ(feitas, std::vector<std::string>{"cb"});
-    liberavolume();
-}
-
-// Output that fills the stream is written out in the middle of a block: the change before it
-// is in FILE first.
-TEST_F(Guardado, AChangeIsSavedBeforeTheOutputThatFollowsIt) {
-    std::string saida;
-    abretela(modotela{}, &saida);
-    volumeguardado g("v.json", gravafalsa);
-    ASSERT_TRUE(g.abre());
-    std::string script = "criad a\n";
-    for (std::size_t i = 0; i < TAM_SAIDA / 200; ++i) script += "mapa\n";  // 267 bytes each
-    leitor l(script);
-    rodasessao(l, false);
-    EXPECT_EQ(feitas, std::vector<std::string>{"a"});
-    EXPECT_TRUE(g.fecha());
-    fechatela();
-    EXPECT_EQ(feitas, std::vector<std::string>{"a"});
-    liberavolume();
+// Input read whole at once is one block: saved at the end, unless output that fills the stream
+// is written out in its middle, which the change before it must precede.
+TEST_F(Guardado, AScriptInOneReadIsSavedAtTheEndOrBeforeOutputLeaves) {
+    std::string cheio = "criad a\n";
+    for (std::size_t i = 0; i < TAM_SAIDA / 200; ++i) cheio += "mapa\n";  // 267 bytes each
+    struct caso {
+        std::string entrada;
+        std::vector<std::string> antes, depois;  // the saves before fecha, and after it
+    } const casos[] = {
+        {"criad a\ncriad b\ndeletad a\ncriad c\n", {}, {"cb"}},
+        {cheio, {"a"}, {"a"}},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.entrada.substr(0, 40));
+        feitas.clear();
+        std::string saida;
+        abretela(modotela{}, &saida);
+        volumeguardado g("v.json", gravafalsa);
+        ASSERT_TRUE(g.abre());
+        leitor l(c.entrada);
+        rodasessao(l, false);
+        EXPECT_EQ(feitas, c.antes);
+        EXPECT_TRUE(g.fecha());
+        fechatela();
+        EXPECT_EQ(feitas, c.depois);
+        liberavolume();
+    }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // the session left. Every choice must name a real entry, as the commands themselves will read
 // the path once the choice is taken: every leading component a subdirectory, the last one a
 // directory, or a file for a word whose row of the dispatch table takes files, its text
-// beginning with what was typed. A choice for the command word must be a command word that
+// beginning with what was typed; the path within the limits, and found by the walk that the
+// commands use (volume/caminho.h). A choice for the command word must be a command word that
 // begins with what was typed. The run aborts on the first choice that is not so. Built and
 // replayed as the loop's target is.
 #include <cstddef>
@@ -35,14 +36,6 @@ bool comeca(const std::string& s, const std::string& prefixo) {
     return s.compare(0, prefixo.size(), prefixo) == 0;
 }
 
-// The entry of `cont` nodes from `no` named exactly component i of the parsed line, or null.
-const zuno::dados* achanalista(const zuno::apoio* no, int16_t cont, int i) {
-    for (int16_t k = 0; k < cont; ++k, no = no->prox)
-        if (zuno::par_nome[i] == no->pont->nome && zuno::par_ext[i] == no->pont->ext)
-            return no->pont;
-    return nullptr;
-}
-
 // What the command word `palavra` takes, as the dispatch table says; NENHUM for no command.
 zuno::argumento argumentode(const std::string& palavra,
                             const std::vector<zuno::palavracomando>& palavras) {
@@ -63,19 +56,18 @@ void confereescolha(const std::string& linha, std::size_t espaco, const zuno::es
     const std::string lida = palavra + " " + c.palavra;  // the parsed parts view it
     zuno::analisalinha(lida);                            // how the command will read it
     if (zuno::comando != palavra) recusa(linha, c, "the command word changed");
-    if (zuno::z < 0 || zuno::z >= zuno::MAX_COMP) recusa(linha, c, "too many components");
-    const zuno::dados* d = zuno::raiz;
-    for (int i = 0; i < zuno::z; ++i) {
-        d = achanalista(d->dir, d->dircont, i);
-        if (!d) recusa(linha, c, "a leading component is no subdirectory");
-    }
+    if (zuno::z < 0 || zuno::medecaminho() != zuno::CABE) recusa(linha, c, "a refused path");
+    if (zuno::descedir(zuno::z) != zuno::z)
+        recusa(linha, c, "a leading component is no subdirectory");
     // A directory and a file may share a name: the choice's kind is how it is shown.
     const std::string ultimo = c.palavra.substr(c.palavra.rfind('\\') + 1);
     if (c.mostra == ultimo + "\\") {
-        if (!achanalista(d->dir, d->dircont, zuno::z)) recusa(linha, c, "no such directory");
+        if (!zuno::achaentrada(zuno::atual->dir, zuno::atual->dircont, zuno::z))
+            recusa(linha, c, "no such directory");
     } else if (c.mostra == ultimo) {
         if (!arquivos) recusa(linha, c, "a file for a command on directories");
-        if (!achanalista(d->arq, d->arqcont, zuno::z)) recusa(linha, c, "no such file");
+        if (!zuno::achaentrada(zuno::atual->arq, zuno::atual->arqcont, zuno::z))
+            recusa(linha, c, "no such file");
     } else {
         recusa(linha, c, "shown as neither a directory nor a file");
     }

@@ -1,6 +1,9 @@
 #include "shell/completa.h"
 
+#include <string_view>
+
 #include "shell/shell.h"
+#include "volume/caminho.h"
 #include "volume/volume.h"
 
 namespace zuno {
@@ -11,23 +14,28 @@ bool comeca(const std::string& s, const std::string& prefixo) {
     return s.compare(0, prefixo.size(), prefixo) == 0;
 }
 
-// A typed component as the tokenizer splits it: the name ends at the first dot, the extension
-// is what follows the last one ("a.b.c": a|c).
-void partecomponente(const std::string& c, std::string& nome, std::string& ext) {
-    std::size_t ponto = c.find('.');
-    nome = c.substr(0, ponto);
-    ext = ponto == std::string::npos ? "" : c.substr(c.rfind('.') + 1);
-}
+// The parsed line and the walk's cursors, put back as they were when this goes out of scope:
+// no view into `linha` outlives the call, and a command that still holds its parsed line across
+// a question (criaa reads par_nome[z] after the size) finds it as it was.
+class guardaglobais {
+public:
+    guardaglobais()
+        : comando_(comando), z_(z), atual_(atual), apoioatual_(apoioatual), apoioaux_(apoioaux) {
+        for (int i = 0; i < MAX_COMP; ++i) nome_[i] = par_nome[i], ext_[i] = par_ext[i];
+    }
+    ~guardaglobais() {
+        comando = comando_, z = z_, atual = atual_, apoioatual = apoioatual_, apoioaux = apoioaux_;
+        for (int i = 0; i < MAX_COMP; ++i) par_nome[i] = nome_[i], par_ext[i] = ext_[i];
+    }
+    guardaglobais(const guardaglobais&) = delete;
+    guardaglobais& operator=(const guardaglobais&) = delete;
 
-// The subdirectory of `d` named exactly `componente`, or null.
-const dados* subdir(const dados* d, const std::string& componente) {
-    std::string nome, ext;
-    partecomponente(componente, nome, ext);
-    const apoio* a = d->dir;
-    for (int16_t i = 0; i < d->dircont; ++i, a = a->prox)
-        if (nome == a->pont->nome && ext == a->pont->ext) return a->pont;
-    return nullptr;
-}
+private:
+    std::string_view comando_, nome_[MAX_COMP], ext_[MAX_COMP];
+    int16_t z_;
+    dados* atual_;
+    apoio *apoioatual_, *apoioaux_;
+};
 
 std::string nomecompleto(const dados* e) {
     std::string r = e->nome;
@@ -35,12 +43,15 @@ std::string nomecompleto(const dados* e) {
     return r;
 }
 
-// The entries of one list whose whole name begins with `parcial`.
+// The entries of one list whose whole name begins with `parcial`. An entry whose name the
+// command would refuse (longer than the limits as this run counts them) is none: the line that
+// the choice makes would not reach it.
 void juntaentradas(const apoio* a, int16_t cont, bool diretorio, const std::string& antes,
                    const std::string& parcial, escolhas& r) {
     for (int16_t i = 0; i < cont; ++i, a = a->prox) {
         std::string nome = nomecompleto(a->pont);
         if (nome.empty() || !comeca(nome, parcial)) continue;
+        if (!cabenome(a->pont->nome, a->pont->ext)) continue;
         r.lista.push_back({antes + nome, diretorio ? nome + "\\" : nome, false});
     }
 }
@@ -49,9 +60,10 @@ void juntaentradas(const apoio* a, int16_t cont, bool diretorio, const std::stri
 
 escolhas completa(const std::string& linha) {
     escolhas r;
-    const std::size_t espaco = linha.find(' ');
     const std::vector<palavracomando> palavras = palavrasdecomando();
-    if (espaco == std::string::npos) {
+    const guardaglobais guarda;
+    analisalinha(linha);  // as the loop will split it; guarda takes the views back on return
+    if (z == -1) {
         for (const palavracomando& p : palavras) {
             if (!comeca(p.palavra, linha)) continue;
             // An optional path gets no space: "verd " would name an empty component.
@@ -63,27 +75,25 @@ escolhas completa(const std::string& linha) {
 
     argumento arg = argumento::NENHUM;
     for (const palavracomando& p : palavras)
-        if (linha.compare(0, espaco, p.palavra) == 0) arg = p.arg;
+        if (comando == p.palavra) arg = p.arg;
     if (arg == argumento::NENHUM) return r;
-    r.inicio = espaco + 1;
+    r.inicio = comando.size() + 1;
 
-    const std::string caminho = linha.substr(espaco + 1);
-    const std::size_t barra = caminho.rfind('\\');
-    const std::string antes = barra == std::string::npos ? "" : caminho.substr(0, barra + 1);
-    const std::string parcial = caminho.substr(antes.size());
+    // Components 0 to z-1 lead to the directory whose entries complete component z, as the
+    // command's strict walk finds them: a path it would refuse, or one whose leading component
+    // is missing, completes nothing. Nor does a line holding a NUL: the reader cuts a line
+    // there, and the walk's comparison counts on a typed part holding none.
+    if (linha.find('\0') != std::string::npos) return r;
+    if (medecaminho() != CABE || descedir(z) != z) return r;
 
-    // The leading components, walked strictly from the root. No directory lies deeper than
-    // the limit of components, so a path past it finds nothing to complete.
-    const dados* d = raiz;
-    for (std::size_t de = 0; de < antes.size();) {
-        std::size_t ate = antes.find('\\', de);
-        d = subdir(d, antes.substr(de, ate - de));
-        if (!d) return r;
-        de = ate + 1;
-    }
-
-    juntaentradas(d->dir, d->dircont, true, antes, parcial, r);
-    if (arg == argumento::ARQUIVOS) juntaentradas(d->arq, d->arqcont, false, antes, parcial, r);
+    // Component z, as typed, runs from where the tokenizer's view of its name begins to the
+    // cursor; it is matched against whole names, dot and extension included.
+    const std::size_t de = static_cast<std::size_t>(par_nome[z].data() - linha.data());
+    const std::string antes = linha.substr(r.inicio, de - r.inicio);
+    const std::string parcial = linha.substr(de);
+    juntaentradas(atual->dir, atual->dircont, true, antes, parcial, r);
+    if (arg == argumento::ARQUIVOS)
+        juntaentradas(atual->arq, atual->arqcont, false, antes, parcial, r);
     return r;
 }
 

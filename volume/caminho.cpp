@@ -19,9 +19,9 @@ bool maisde(std::string_view parte, std::size_t maximo) {
     return parte.size() > maximo && contacaracteres(parte) > maximo;
 }
 
-// Whether a typed part is exactly the NUL-terminated field `campo`, byte by byte: a part holds
-// no NUL (the reader cuts a line at one), so the field's terminator differs from every byte of
-// it and the walk never passes the terminator. Most entries differ at their first byte.
+// Whether a typed part is exactly the NUL-terminated field `campo`, compared as they are read,
+// without measuring the field first: a part holds no NUL (the reader cuts a line at one), so a
+// field shorter than the part differs from it at its terminator, and nothing past that is read.
 bool mesmonome(std::string_view parte, const char* campo) {
     for (char c : parte)
         if (*campo++ != c) return false;
@@ -30,18 +30,25 @@ bool mesmonome(std::string_view parte, const char* campo) {
 
 }  // namespace
 
+bool cabenome(std::string_view nome, std::string_view ext) {
+    return !maisde(nome, MAX_NOME) && !maisde(ext, MAX_EXT);
+}
+
+int16_t medecaminho() {
+    if (z >= MAX_COMP) return COMPONENTES_DEMAIS;
+    for (int i = 0; i <= z; ++i)
+        if (!cabenome(par_nome[i], par_ext[i])) return NOME_LONGO;
+    return CABE;
+}
+
 int16_t conferecaminho() {
-    if (z >= MAX_COMP) {
-        printf("Erro: Caminho com mais de 10 componentes\n");
+    switch (medecaminho()) {
+    case COMPONENTES_DEMAIS: printf("Erro: Caminho com mais de 10 componentes\n"); return 1;
+    case NOME_LONGO:
+        printf("Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n");
         return 1;
+    default: return 0;
     }
-    for (int i = 0; i <= z; ++i) {
-        if (maisde(par_nome[i], MAX_NOME) || maisde(par_ext[i], MAX_EXT)) {
-            printf("Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n");
-            return 1;
-        }
-    }
-    return 0;
 }
 
 int16_t achaentrada(apoio* cabeca, int16_t cont, int i) {
@@ -82,17 +89,21 @@ int achaalvo(bool diretorio) {
     return achou ? ACHADO : NAO_EXISTE;
 }
 
-int16_t buscadir(int16_t n) {
+int16_t descedir(int16_t n) {
     atual = raiz;
-    for (int i = 0; i < n; ++i) {
-        if (!achadir(i)) {
-            printf("Erro: Subdiretorio %s.%s nao existe na estrutura.\n",
-                   std::string(par_nome[i]).c_str(), std::string(par_ext[i]).c_str());
-            return 1;
-        }
+    for (int16_t i = 0; i < n; ++i) {
+        if (!achadir(i)) return i;
         atual = apoioatual->pont;
     }
-    return 0;
+    return n;
+}
+
+int16_t buscadir(int16_t n) {
+    const int16_t falta = descedir(n);
+    if (falta == n) return 0;
+    printf("Erro: Subdiretorio %s.%s nao existe na estrutura.\n",
+           std::string(par_nome[falta]).c_str(), std::string(par_ext[falta]).c_str());
+    return 1;
 }
 
 int16_t percorredir(int16_t n) {

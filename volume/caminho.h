@@ -25,6 +25,17 @@ extern int16_t z;                            // index of the last component; -1:
 // Called by the walks below and by verd, before they walk.
 int16_t conferecaminho();
 
+// What conferecaminho finds, printing nothing: CABE, or the limit that the path passes.
+const int16_t CABE = 0;
+const int16_t COMPONENTES_DEMAIS = 1;  // more than MAX_COMP components
+const int16_t NOME_LONGO = 2;          // a name over MAX_NOME or an extension over MAX_EXT
+int16_t medecaminho();
+
+// Whether a component of this name and extension is within MAX_NOME and MAX_EXT characters, as
+// conferecaminho counts them. An entry's own fields always were when it was made, but counted
+// under the character set of that run, which may not be this one's (a kept volume).
+bool cabenome(std::string_view nome, std::string_view ext);
+
 // Looks component i up in one list of `cont` nodes from `cabeca`, newest first, comparing name
 // and extension exactly; a component holds no NUL byte (the reader cuts a line at one). On a match
 // apoioatual is the matching node, apoioaux the node before it (null when the match is the head),
@@ -53,6 +64,11 @@ int achaalvo(bool diretorio);
 // (raiz when n is 0), or prints "Erro: Subdiretorio nome.ext nao existe na estrutura." for the
 // first component not found and returns 1.
 int16_t buscadir(int16_t n);
+
+// The same walk, printing nothing: returns n with atual at the directory reached, or the index
+// of the first component not found with atual at the directory that lacks it. n must be at
+// most MAX_COMP (conferecaminho first), as for buscadir.
+int16_t descedir(int16_t n);
 
 // Lenient walk of components 0 to n-1 from raiz: a missing component leaves atual where it is
 // and the walk goes on with the next one in that same directory. Prints nothing. Returns 1 when

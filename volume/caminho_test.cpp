@@ -35,17 +35,36 @@ protected:
     }
 };
 
-TEST_F(Caminho, StrictWalkNamesTheFirstMissingComponent) {
-    EXPECT_EQ(anda("x docs\\cartas\\y", buscadir), 0);
-    EXPECT_STREQ(atual->nome, "cartas");
-    EXPECT_EQ(anda("x docs.old\\y", buscadir), 0);
-    EXPECT_STREQ(atual->ext, "old");
-    EXPECT_EQ(saida, "");
-    EXPECT_EQ(anda("x docs\\novo\\velho\\y", buscadir), 1);
-    EXPECT_EQ(saida, "Erro: Subdiretorio novo. nao existe na estrutura.\n");
-    saida.clear();
-    EXPECT_EQ(anda("x Docs\\y", buscadir), 1);
-    EXPECT_EQ(saida, "Erro: Subdiretorio Docs. nao existe na estrutura.\n");
+// The strict walk: buscadir names the first missing component; descedir walks alike, says
+// where it stopped, and prints nothing.
+TEST_F(Caminho, SilentWalkStopsWhereTheStrictWalkReports) {
+    struct caso {
+        const char* linha;
+        int16_t falta;         // descedir(z): z, or the first component not found
+        const char* chegada;   // the whole name of atual after it
+        const char* mensagem;  // buscadir's
+    };
+    const caso casos[] = {
+        {"x docs\\cartas\\y", 2, "cartas", ""},
+        {"x docs.old\\y", 1, "docs.old", ""},
+        {"x docs.x.old\\y", 1, "docs.old", ""},  // docs|old, as the tokenizer splits it
+        {"x docs.\\cartas\\y", 2, "cartas", ""},
+        {"x docs\\novo\\velho\\y", 1, "docs",
+         "Erro: Subdiretorio novo. nao existe na estrutura.\n"},
+        {"x Docs\\y", 0, "RAIZ.ZUN", "Erro: Subdiretorio Docs. nao existe na estrutura.\n"},
+        {"x y", 0, "RAIZ.ZUN", ""},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.linha);
+        for (int16_t (*walk)(int16_t) : {descedir, buscadir}) {
+            saida.clear();
+            const int16_t r = anda(c.linha, walk);
+            EXPECT_EQ(r, walk == descedir ? c.falta : *c.mensagem ? 1 : 0);
+            EXPECT_EQ(std::string(atual->nome) + (atual->ext[0] ? "." : "") + atual->ext,
+                      c.chegada);
+            EXPECT_EQ(saida, walk == descedir ? "" : c.mensagem);
+        }
+    }
 }
 
 TEST_F(Caminho, LenientWalkGoesOnPastAMiss) {
@@ -63,27 +82,31 @@ TEST_F(Caminho, LenientWalkGoesOnPastAMiss) {
 TEST_F(Caminho, RefusesPathsBeyondTheLimits) {
     struct caso {
         const char* linha;
-        const char* mensagem;
+        int16_t medida;  // medecaminho's, which conferecaminho prints
     };
-    const char* COMP = "Erro: Caminho com mais de 10 componentes\n";
-    const char* NOME = "Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n";
     const caso casos[] = {
-        {"x a\\b\\c\\d\\e\\f\\g\\h\\i\\j", ""},
-        {"x a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k", COMP},
-        {"x abcdefgh.ijk", ""},
-        {"x abcdefghi", NOME},
-        {"x a.ijkl", NOME},
-        {"x a.bcdef.ijk", ""},  // the extension is what follows the last dot
-        {"x ok\\abcdefghi\\ok", NOME},
-        {"x abcdefghi\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k", COMP},
+        {"x a\\b\\c\\d\\e\\f\\g\\h\\i\\j", CABE},
+        {"x a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k", COMPONENTES_DEMAIS},
+        {"x abcdefgh.ijk", CABE},
+        {"x abcdefghi", NOME_LONGO},
+        {"x a.ijkl", NOME_LONGO},
+        {"x a.bcdef.ijk", CABE},  // the extension is what follows the last dot
+        {"x ok\\abcdefghi\\ok", NOME_LONGO},
+        {"x abcdefghi\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k", COMPONENTES_DEMAIS},
     };
+    const char* const mensagens[] = {
+        "", "Erro: Caminho com mais de 10 componentes\n",
+        "Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n"};
     for (const caso& c : casos) {
         SCOPED_TRACE(c.linha);
         saida.clear();
         analisalinha(c.linha);
-        EXPECT_EQ(conferecaminho(), *c.mensagem ? 1 : 0);
+        EXPECT_EQ(medecaminho(), c.medida);
         descarrega();
-        EXPECT_EQ(saida, c.mensagem);
+        EXPECT_EQ(saida, "");
+        EXPECT_EQ(conferecaminho(), c.medida == CABE ? 0 : 1);
+        descarrega();
+        EXPECT_EQ(saida, mensagens[c.medida]);
     }
 }
 

@@ -5,17 +5,21 @@
     /usr/bin/python3 bench/processo.py [--zuno build/release/zuno] [--vezes 7] [--sem-callgrind]
 
 For N = 10,000, 100,000 and 1,000,000 lines it writes a mixed scripted session (the same bytes
-every time), runs the real program on it with stdout to a file, in a UTF-8 locale, several times,
-and takes the median. In turn with every run of zuno, `cat` moves the same bytes (the session and
+every time: creations and deletions up to the limits, size answers where zuno asks for them, as
+zuno itself tells while the session is written, every view, refusals, unknown words and over-long
+lines), runs the real program on it with stdout to a file, in a UTF-8 locale, several times, and
+takes the median. In turn with every run of zuno, `cat` moves the same bytes (the session and
 zuno's output, both read from files and written to a file): that is the I/O floor. Printed per N:
 ns per line, lines per second, output bytes, zuno's peak resident memory, the ratio zuno / floor,
-and the ns per line net of the run of an empty session (start-up and exit). Then: instructions
-per line under callgrind on the 100,000-line session, and on 10,000 lines beside it, and the
-five functions that spend most of them (callgrind_annotate); the 10,000-line session with
---volume, its file on the working folder's disk and on tmpfs, beside the run without; the bytes
-of escape sequences that `mapa` writes on a terminal (a pty); and the time from start to the first prompt and exit,
-beside a minimal C++ program. When the web page is built (the web preset), its figure is printed
-beside: a 10,000-line session pasted into the page, until drawn (bench/pagina.js).
+and the ns per line net of the run of an empty session (start-up and exit). Then: instructions per
+line under callgrind on the 100,000-line session, and on 10,000 lines beside it, and the five
+functions that spend most of them (callgrind_annotate); the 10,000-line session with --volume, its
+file on the working folder's disk and on tmpfs, beside the run without; the bytes of escape
+sequences that `mapa` writes on a terminal (a pty); and the time from start to the first prompt and
+exit, beside a minimal C++ program. When the web page is built (the web preset), its figure is
+printed beside: a 10,000-line session pasted into the page, until drawn (bench/pagina.js).
+
+With --confere N it only checks the session of N lines against zuno (the test bench.session).
 
 The machine may be busy: times are medians, and the callgrind figure is the one that does not
 move. Only the standard library; valgrind and a C++ compiler are used when present.
@@ -25,6 +29,7 @@ import argparse
 import os
 import pty
 import re
+import select
 import shutil
 import statistics
 import subprocess
@@ -32,9 +37,6 @@ import sys
 import tempfile
 import time
 import tty
-
-MAX_DIR, MAX_ARQ, NUM_GRAN, TAM_GRAN = 8, 10, 256, 512
-
 
 class sorteio:
     """A 64-bit linear congruential generator: the same numbers on every machine and Python."""
@@ -50,108 +52,157 @@ class sorteio:
         return opcoes[self.ate(len(opcoes))]
 
 
-class volume:
-    """Just enough of zuno's volume to know which commands succeed, so that every size answer
-    in the session answers a question that zuno really asks."""
-
-    def __init__(self):
-        self.raiz = {"dirs": {}, "arqs": {}}
-        self.livres = NUM_GRAN
-
-    def busca(self, comps):  # the strict walk: None when a component is missing
-        d = self.raiz
-        for c in comps:
-            d = d["dirs"].get(c)
-            if d is None:
-                return None
-        return d
-
-    def criad(self, comps):
-        pai = self.busca(comps[:-1])
-        if pai and len(pai["dirs"]) < MAX_DIR and comps[-1] not in pai["dirs"] and self.livres:
-            pai["dirs"][comps[-1]] = {"dirs": {}, "arqs": {}}
-            self.livres -= 1
-
-    def pergunta(self, comps):  # criaa asks the size: the parent exists, has room, lacks the name
-        pai = self.busca(comps[:-1])
-        return pai is not None and len(pai["arqs"]) < MAX_ARQ and comps[-1] not in pai["arqs"]
-
-    def criaa(self, comps, tamanho):
-        precisa = -(-tamanho // TAM_GRAN)
-        if precisa <= self.livres:
-            self.busca(comps[:-1])["arqs"][comps[-1]] = precisa
-            self.livres -= precisa
-
-    def deletad(self, comps):  # a delete finds nothing when a component is missing
-        pai = self.busca(comps[:-1]) or {"dirs": {}, "arqs": {}}
-        alvo = pai["dirs"].get(comps[-1])
-        if alvo is not None and not alvo["dirs"] and not alvo["arqs"]:
-            del pai["dirs"][comps[-1]]
-            self.livres += 1
-
-    def deletaa(self, comps):
-        pai = self.busca(comps[:-1]) or {"dirs": {}, "arqs": {}}
-        if comps[-1] in pai["arqs"]:
-            self.livres += pai["arqs"].pop(comps[-1])
-
-
 DIRS = ["d%d" % i for i in range(10)]  # ten names for a root that holds eight
 SUBS = ["s%d" % i for i in range(3)]
 ARQS = ["f%d.txt" % i for i in range(12)]  # twelve names for directories that hold ten
-# Answers: (typed, value); 0 and -5 are refused and followed by another answer.
-TAMANHOS = [("1", 1), ("300", 300), ("512", 512), ("513", 513), ("600", 600), ("1500", 1500),
-            ("4000", 4000), ("9000", 9000), ("20000", 20000), ("0x400", 1024), ("010", 8),
-            ("131073", 131073)]
+# Size answers, the last past the disk; 0 and -5 are refused and followed by another answer.
+TAMANHOS = ["1", "300", "512", "513", "600", "1500", "4000", "9000", "20000", "0x400", "010",
+            "131073"]
 LONGA = "verd " + "\\".join(["comprido"] * 8)  # past the 59 characters of a line
 DESCONHECIDAS = ["CRIAD d1", "Verd", "verd\\d1", "shutdow", "vers", "formata c:"]
 
 
-def sessao(n):
-    """The session of n lines (size answers included), as bytes; the last line is shutdown."""
-    s, v, linhas = sorteio(99), volume(), []
+class zunovivo:
+    """zuno itself, fed the session as it is written, so that a size answer is written only
+    where zuno asks for one. It prints one prompt or question each time it waits for a line, and
+    the session's lines print no "#" of their own, so counting them tells when it has read every
+    line written so far."""
 
-    def diretorio():
+    PERGUNTA = b"Digite o tamanho do arquivo: "
+
+    def __init__(self, zuno):
+        self.p = subprocess.Popen(zuno, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                  env=AMBIENTE)
+        self.pendentes = []
+        self.esperas = 1  # the first prompt
+
+    def escreve(self, linha):
+        self.pendentes.append(linha)
+
+    def pergunta(self):
+        """Whether zuno, once it has read every line written, waits at the size question."""
+        entrada = b"".join(l.encode() + b"\n" for l in self.pendentes)
+        self.esperas += len(self.pendentes)
+        self.pendentes = []
+        saida, visto = b"", 0
+        entra, sai = self.p.stdin.fileno(), self.p.stdout.fileno()
+        while entrada or visto < self.esperas:
+            prontos = select.select([sai], [entra] if entrada else [], [], 60)
+            if not any(prontos):
+                raise RuntimeError("zuno gave no prompt for a minute")
+            if entrada and prontos[1]:
+                entrada = entrada[os.write(entra, entrada):]
+            if prontos[0]:
+                bloco = os.read(sai, 65536)
+                if not bloco:
+                    raise RuntimeError("zuno ended before the session did")
+                saida += bloco
+                visto = saida.count(b"#") + saida.count(self.PERGUNTA)
+        if visto != self.esperas:
+            raise RuntimeError("zuno printed more prompts than the lines it was given")
+        self.esperas = 0
+        return saida.endswith(self.PERGUNTA)
+
+    def fecha(self):
+        self.p.stdin.close()
+        self.p.stdout.read()
+        self.p.wait()
+
+
+class sessoes:
+    """The mixed session, drawn once and as far as the longest asked for; zuno runs beside it
+    until fecha. A session of n lines is the first steps that reach n - 3 lines (room for a
+    criaa with two answers), then "ver" up to n - 1 lines and shutdown: the same bytes every
+    time, and each shorter session is the start of a longer one."""
+
+    def __init__(self, zuno):
+        self.s, self.z, self.linhas, self.fins = sorteio(99), zunovivo(zuno), [], [0]
+        self.respostas = set()  # indices of the size answers in linhas
+
+    def diretorio(self):
+        s = self.s
         return [s.um(DIRS)] if s.ate(3) else [s.um(DIRS), s.um(SUBS)]
 
-    def arquivo():
-        return diretorio()[: s.ate(3)] + [s.um(ARQS)]
+    def arquivo(self):
+        return self.diretorio()[: self.s.ate(3)] + [self.s.um(ARQS)]
 
-    def comando(palavra, caminho, efeito):  # the line, and what it changes in the model
-        c = caminho()
-        linhas.append(palavra + " " + "\\".join(c))
-        efeito(c)
+    def linha(self, texto, resposta=False):
+        if resposta:
+            self.respostas.add(len(self.linhas))
+        self.linhas.append(texto)
+        self.z.escreve(texto)
 
-    def responde(c):  # the size answers, when zuno asks for them
-        if v.pergunta(c):
-            if s.ate(6) == 0:
-                linhas.append(s.um(["0", "-5"]))
-            texto, tamanho = s.um(TAMANHOS)
-            linhas.append(texto)
-            v.criaa(c, tamanho)
+    def passo(self):
+        s, linha = self.s, self.linha
 
-    passos = [  # (weight, step)
-        (14, lambda: comando("criad", diretorio, v.criad)),
-        (20, lambda: comando("criaa", arquivo, responde)),
-        (10, lambda: comando("deletad", diretorio, v.deletad)),
-        (14, lambda: comando("deletaa", arquivo, v.deletaa)),
-        (10, lambda: linhas.append(s.um(["verd", "verd " + "\\".join(diretorio())]))),
-        (6, lambda: linhas.append("arvore")),
-        (19, lambda: linhas.append("mapa")),
-        (12, lambda: linhas.append("verset " + "\\".join(arquivo()))),
-        (5, lambda: linhas.append(s.um(DESCONHECIDAS))),
-        (3, lambda: linhas.append(LONGA)),
-        (2, lambda: linhas.append(s.um(["", "ver", " verd", "clear", "ajuda"]))),
-    ]
-    total = sum(p for p, _ in passos)
-    while len(linhas) < n - 3:  # room for criaa with two answers, then shutdown
-        r = s.ate(total)
-        for peso, passo in passos:
+        def comando(palavra, caminho):
+            linha(palavra + " " + "\\".join(caminho()))
+
+        def criaa():
+            comando("criaa", self.arquivo)
+            if self.z.pergunta():  # the size answers, when zuno asks for them
+                if s.ate(6) == 0:
+                    linha(s.um(["0", "-5"]), True)
+                linha(s.um(TAMANHOS), True)
+
+        passos = [  # (weight, step)
+            (14, lambda: comando("criad", self.diretorio)),
+            (20, criaa),
+            (10, lambda: comando("deletad", self.diretorio)),
+            (14, lambda: comando("deletaa", self.arquivo)),
+            (10, lambda: linha(s.um(["verd", "verd " + "\\".join(self.diretorio())]))),
+            (6, lambda: linha("arvore")),
+            (19, lambda: linha("mapa")),
+            (12, lambda: linha("verset " + "\\".join(self.arquivo()))),
+            (5, lambda: linha(s.um(DESCONHECIDAS))),
+            (3, lambda: linha(LONGA)),
+            (2, lambda: linha(s.um(["", "ver", " verd", "clear", "ajuda"]))),
+        ]
+        r = s.ate(sum(p for p, _ in passos))
+        for peso, faz in passos:
             if r < peso:
-                passo()
+                faz()
                 break
             r -= peso
-    linhas += ["ver"] * (n - 1 - len(linhas)) + ["shutdown"]
-    return ("\n".join(linhas) + "\n").encode()
+        self.fins.append(len(self.linhas))
+
+    def sessao(self, n):
+        """The session of n lines (size answers included), as bytes; the last line is shutdown."""
+        while self.fins[-1] < n - 3:
+            self.passo()
+        fim = next(f for f in self.fins if f >= n - 3)
+        linhas = self.linhas[:fim]
+        linhas += ["ver"] * (n - 1 - len(linhas)) + ["shutdown"]
+        return ("\n".join(linhas) + "\n").encode()
+
+    def fecha(self):
+        self.z.fecha()
+
+
+# What a session of 100,000 lines reaches: both limits of a directory, a full disk, a refused
+# size, a directory not empty, names taken, a line too long and an unknown word.
+ALCANCES = ["Nao \u00e9 possivel inserir mais subdiretorios",
+            "Nao \u00e9 possivel inserir mais arquivos", "Espaco insuficiente em disco",
+            "Tamanho precisa ser maior que 0", "nao esta vazio", "Diretorio ja existe",
+            "Arquivo ja existe", "Linha muito longa", "Comando ou nome de arquivo invalido"]
+
+
+def confere(zuno, n):
+    """The session of n lines, run through zuno: each size answer meets the size question and no
+    other line does, and every message of ALCANCES is printed. Returns what is wrong, or ""."""
+    gerador = sessoes(zuno)
+    texto = gerador.sessao(n)
+    gerador.fecha()
+    saida = subprocess.run(zuno, input=texto, stdout=subprocess.PIPE, env=AMBIENTE,
+                           check=True).stdout
+    esperas = re.findall(re.escape(zunovivo.PERGUNTA) + rb"|#", saida)  # esperas[i] before line i
+    if len(esperas) != n:
+        return "%d prompts and questions for %d lines" % (len(esperas), n)
+    for i, espera in enumerate(esperas):
+        if (espera == zunovivo.PERGUNTA) != (i in gerador.respostas):
+            return "line %d, %r, after %r" % (i + 1, texto.split(b"\n")[i], espera)
+    faltam = [a for a in ALCANCES if a.encode() not in saida]
+    return "never printed: " + ", ".join(faltam) if faltam else ""
 
 
 AMBIENTE = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8"}
@@ -281,7 +332,7 @@ def guardado(zuno, entrada, pastas, vezes):
     sem = statistics.median(roda(zuno, entrada, saida)[0] for _ in range(vezes))
     for pasta in pastas:
         tipo = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", pasta],
-                              capture_output=True, text=True).stdout.strip() or pasta
+                              capture_output=True, text=True).stdout.split("\n")[0] or pasta
         arquivo = os.path.join(pasta, "v.json")
         tempos = []
         for _ in range(vezes):
@@ -320,18 +371,30 @@ def main():
     a.add_argument("--vezes", type=int, default=7, help="runs of each N (median)")
     a.add_argument("--linhas", type=int, nargs="+", default=[10_000, 100_000, 1_000_000])
     a.add_argument("--sem-callgrind", action="store_true")
+    a.add_argument("--confere", type=int, metavar="N",
+                   help="only check the session of N lines against zuno (a test)")
     args = a.parse_args()
     zuno = [os.path.abspath(args.zuno)]
+    if args.confere:
+        erro = confere(zuno, args.confere)
+        print(erro or "the %d-line session holds what it means to" % args.confere)
+        return 1 if erro else 0
 
     with tempfile.TemporaryDirectory() as pasta:
+        # Every session is written first, so that no zuno runs beside the figures.
+        callgrind = not args.sem_callgrind and shutil.which("valgrind")
+        gerador = sessoes(zuno)
+        for n in sorted(set(args.linhas) | {10_000} | ({100_000} if callgrind else set())):
+            with open(os.path.join(pasta, "sessao.%d" % n), "wb") as f:
+                f.write(gerador.sessao(n))
+        gerador.fecha()
+
         vazio_t, minimo_t = partida(zuno, pasta, 20 * args.vezes)
         print("%10s %9s %11s %12s %8s %10s %8s %9s" % (
             "lines", "ns/line", "lines/s", "out bytes", "peak kB", "floor ns", "ratio",
             "net ns"))
         for n in args.linhas:
             entrada = os.path.join(pasta, "sessao.%d" % n)
-            with open(entrada, "wb") as f:
-                f.write(sessao(n))
             saida = os.path.join(pasta, "saida.%d" % n)
             zt, zm, ct = mediana_par(zuno, entrada, saida, args.vezes)
             print("%10d %9.0f %11.0f %12d %8d %10.0f %8.2f %9.0f" % (
@@ -339,14 +402,11 @@ def main():
                 (zt - vazio_t) / n * 1e9), flush=True)
             os.remove(saida)
 
-        if not args.sem_callgrind and shutil.which("valgrind"):
+        if callgrind:
             # 100,000 lines is the figure; 10,000 beside it shows the cost per line is flat
             vazio = instrucoes(zuno, "/dev/null", os.path.join(pasta, "saida.callgrind"))
             for n in (10_000, 100_000):
                 entrada = os.path.join(pasta, "sessao.%d" % n)
-                if not os.path.exists(entrada):
-                    with open(entrada, "wb") as f:
-                        f.write(sessao(n))
                 saida = os.path.join(pasta, "saida.callgrind")
                 perfil = os.path.join(pasta, "callgrind.%d" % n)
                 ir = instrucoes(zuno, entrada, saida, perfil)
@@ -360,9 +420,6 @@ def main():
 
         # The disk's folder is the working folder's (the build's file system), tmpfs's /dev/shm.
         entrada = os.path.join(pasta, "sessao.10000")
-        if not os.path.exists(entrada):
-            with open(entrada, "wb") as f:
-                f.write(sessao(10_000))
         with tempfile.TemporaryDirectory(dir=".") as disco:
             pastas = [disco] + (["/dev/shm"] if os.path.isdir("/dev/shm") else [])
             guardado(zuno, entrada, pastas, args.vezes)

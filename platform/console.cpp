@@ -296,6 +296,7 @@ modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codes
 
 void abretela(const modotela& m, std::string* destino) {
     modo = m;
+    defineutf8(m.utf8);
     captura = destino;
     usado = 0;
     for (auto& f : formas) f.clear();
@@ -303,8 +304,6 @@ void abretela(const modotela& m, std::string* destino) {
     cordos = 7;
     sgratual = 39;
 }
-
-bool saidautf8() { return modo.utf8; }
 
 void antesdedescarregar(void (*antes)()) { antesdesair = antes; }
 

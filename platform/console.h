@@ -39,15 +39,12 @@ modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codes
                      const char* term);
 
 // Starts the stream in mode `m`. Output goes to file descriptor 1, or, when `captura` is not
-// null, is appended to *captura (for tests). Resets the colour state.
+// null, is appended to *captura (for tests). Resets the colour state. Typed text is counted
+// and measured as `m.utf8` says from then on (texto.h: defineutf8, saidautf8).
 void abretela(const modotela& m, std::string* captura = nullptr);
 
-// Whether the stream was started in UTF-8 mode: the same choice decides how typed text is
-// counted and measured (texto.h).
-bool saidautf8();
-
-// The most bytes the stream holds before it writes them out: as many as cat moves in a write.
-// Half as many made a long session written to a file take about 6% longer.
+// The most bytes the stream holds before it writes them out: as many as cat moves in one
+// write, so that a long session into a file or a pipe costs no more writes than cat's copy.
 const std::size_t TAM_SAIDA = std::size_t{1} << 17;
 
 // Writes out everything buffered so far. A short write is continued and an interrupted one
@@ -79,9 +76,10 @@ void clrscr();
 // Sets the colour (0-15, the 16-colour text palette) of later console text.
 void textcolor(int cor);
 
-// `formato`, for cprintf and printf, must be a string literal: each is rendered for the stream
-// once and the rendering is kept under its address. The library is compiled with
-// -Werror=format-nonliteral, so a format of the program's that is not a literal does not build.
+// `formato`, for cprintf and printf, must be a string literal, or a constexpr array that one
+// initializes: each is rendered for the stream once and the rendering is kept under its
+// address. The library is compiled with -Werror=format-nonliteral, so a format of the
+// program's that is neither does not build.
 
 // A width of "%s" counts the columns that the text takes on screen, as texto.h measures them:
 // in UTF-8 "%-9s" of "maçã" is followed by 5 spaces, as "maca" is. Outside UTF-8 every byte is

@@ -239,8 +239,8 @@ leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
         std::size_t ate = lf > pos && bruto[lf - 1] == '\r' ? lf - 1 : lf;
         longa = ate - pos > teto || (corte != std::string::npos && corte <= lf);
         if (corte != std::string::npos && corte <= lf) corte = std::string::npos;
-        if (!longa)
-            linha.append(bruto, pos, ate - pos);  // into the empty line: cheaper than assign
+        // `linha` was emptied on entry, so appending assigns it, by a shorter path than assign.
+        if (!longa) linha.append(bruto, pos, ate - pos);
         pos = lf + 1;
     } else {
         for (c = pega(); c != -1 && c != '\n'; c = pega()) {

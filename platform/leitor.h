@@ -1,26 +1,19 @@
 // The keyboard: one reader of standard input for command lines and the size answer alike.
 //
-// Input is read as DOS reads a text stream: every CR LF pair comes out as one LF; a CR alone
-// stays a CR. A UTF-8 byte-order mark (EF BB BF) as the first three bytes of the input is
-// skipped, in any locale; anywhere else those bytes are ordinary. The reader never cuts a line
-// and leaves the rest for later: a line that does not fit is consumed whole and refused whole.
+// CR LF is read as LF, a lone CR stays; a UTF-8 byte-order mark that opens the input is
+// skipped, in any locale. A line that does not fit is consumed and refused whole, never cut.
 //
-// Echo, for input that is not a terminal (a script), so that the output reads as the session
-// would on a screen, where the terminal shows each line as it is typed and a read takes what
-// has been typed, line by line:
-//   - a line is shown whole (its bytes as typed, without its LF or CR LF, then "\n") at the
-//     moment a read first takes a byte of it, which is right after the prompt or question that
-//     was waiting for it; a last line without LF gets its "\n" all the same;
-//   - what a read leaves of a line is taken by later reads without being shown again, as on the
-//     screen: the size question answered "100 abc" shows that line after the question, and the
-//     "#" that follows is followed at once by what "abc" printed;
-//   - a line refused as too long is shown as typed, before its message;
-//   - a line is shown as it arrives, in pieces, and only its first MAX_ECO bytes are kept for
-//     the reads: the rest of a longer line is shown and then dropped, and a command line that
-//     held it is too long. Memory stays flat whatever the input (a 1 GB line, /dev/zero); only
-//     a size answer longer than that reads differently than without the echo;
-//   - when a read for a line or a number meets the end of input, one "\n" is written, as zuno
-//     does on a terminal, so that the output ends on a fresh line.
+// With echo on (ecoa: a script, whose output then reads as the session would on a screen):
+//   - a line is shown as typed, then "\n" in place of its LF or CR LF (or of none, last), when
+//     a read first takes a byte of it: right after the prompt or question; a line too long,
+//     before its message;
+//   - what a read leaves of a line goes to later reads unshown: "100 abc" answering the size
+//     question is shown after it, and what "abc" prints follows the next "#" at once;
+//   - only the first MAX_ECO bytes of a line are kept for the reads, the rest shown as it
+//     comes and dropped, so memory stays flat: a command line that long is too long, and a
+//     size answer is read from those bytes alone;
+//   - a read for a line or a number that meets the end of input writes one "\n", so that the
+//     output ends on a fresh line.
 #pragma once
 
 #include <cstddef>

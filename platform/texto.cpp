@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/console.h"
-
 namespace zuno {
 
 namespace {
+
+bool regrasutf8 = false;  // set by defineutf8
 
 // mbrtowc and wcwidth follow the calling thread's LC_CTYPE. The program sets the user's locale
 // before it chooses the console's mode, so when the mode is UTF-8 that locale already is. The
@@ -94,6 +94,10 @@ std::size_t bytesdocaractere(std::string_view s) {
     std::size_t colunas;
     return umcaractere(s.data(), s.size(), colunas);
 }
+
+void defineutf8(bool utf8) { regrasutf8 = utf8; }
+
+bool saidautf8() { return regrasutf8; }
 
 std::size_t contacaracteres(std::string_view s) { return contacaracteres(s, saidautf8()); }
 

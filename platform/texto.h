@@ -32,6 +32,14 @@ std::size_t larguratexto(std::string_view s, bool utf8);
 // "ção" 2, "\xC3(" 1 (a byte not part of a valid sequence), "a" 1.
 std::size_t bytesdocaractere(std::string_view s);
 
+// The rules of the console's mode, which abretela (console.h) sets here when it starts the
+// stream, before anything is measured: UTF-8 when `utf8`, else bytes. Bytes until then.
+void defineutf8(bool utf8);
+
+// Whether the console's stream was started in UTF-8 mode: the rules of the forms below, and of
+// every other count of typed text that follows the console.
+bool saidautf8();
+
 // The same under the rules of the console's current mode.
 std::size_t contacaracteres(std::string_view s);
 std::size_t larguratexto(std::string_view s);

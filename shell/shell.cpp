@@ -16,8 +16,21 @@ namespace {
 
 void nada() {}
 
+// The first number written in `texto`, in decimal: 59 in "(maximo 59 caracteres)".
+constexpr std::size_t numeroem(const char* texto) {
+    while (*texto && (*texto < '0' || *texto > '9')) ++texto;
+    std::size_t n = 0;
+    for (; *texto >= '0' && *texto <= '9'; ++texto) n = n * 10 + std::size_t(*texto - '0');
+    return n;
+}
+
+// A format must be a constant (console.h), so the limit is written out in the message; the
+// assertion holds it to MAX_LINHA.
+constexpr char LINHA_LONGA[] = "Erro: Linha muito longa (maximo 59 caracteres)\n";
+static_assert(numeroem(LINHA_LONGA) == MAX_LINHA, "the message names another limit");
+
 struct comandotabela {
-    std::string_view palavra;  // compared by length first: a mismatch rarely reads a byte
+    std::string_view palavra;  // == compares lengths first: most rows are passed unread
     void (*acao)();
     argumento arg;  // for Tab
 };
@@ -77,7 +90,7 @@ void rodasessao(leitor& entrada, bool entradaterminal, const std::function<void(
         if (r == leitor::FIM) break;
         if (r == leitor::INTERROMPIDA) continue;  // Ctrl-C: a fresh prompt
         if (r == leitor::LONGA) {
-            printf("Erro: Linha muito longa (maximo 59 caracteres)\n");
+            printf(LINHA_LONGA);
             continue;
         }
         analisalinha(com_l);

@@ -11,9 +11,14 @@ void iniciagranulos() {
     glivres = NUM_GRAN;
 }
 
+int32_t contagran(int32_t bytes) {
+    if (bytes <= 0) return 0;
+    return bytes / TAM_GRAN + (bytes % TAM_GRAN != 0 ? 1 : 0);
+}
+
 int16_t inseregran(int32_t bytes) {
-    int32_t faltam = bytes / TAM_GRAN + (bytes % TAM_GRAN != 0 ? 1 : 0);
-    if (faltam > int32_t{glivres}) return -1;
+    int32_t faltam = contagran(bytes);
+    if (faltam == 0 || faltam > int32_t{glivres}) return -1;
     glivres = static_cast<int16_t>(glivres - faltam);
     ++gtrocas;
 
@@ -28,6 +33,23 @@ int16_t inseregran(int32_t bytes) {
         else gant = gatual;
     }
     return ginicial;
+}
+
+int16_t tomacadeia(const int16_t* cadeia, int n) {
+    if (n < 1 || n > NUM_GRAN) return -1;
+    // Each granule is marked as it is met, so one named twice is no longer free the second
+    // time; a refusal frees again what was marked, all of which was free before.
+    for (int i = 0; i < n; ++i) {
+        const int16_t g = cadeia[i];
+        if (g < 0 || g >= NUM_GRAN || granulos[g] != GRAN_LIVRE) {
+            for (int k = 0; k < i; ++k) granulos[cadeia[k]] = GRAN_LIVRE;
+            return -1;
+        }
+        granulos[g] = GRAN_FIM;  // linked to the next one below
+    }
+    for (int i = 0; i + 1 < n; ++i) granulos[cadeia[i]] = cadeia[i + 1];
+    glivres = static_cast<int16_t>(glivres - n);
+    return cadeia[0];
 }
 
 void deletagran(int16_t granulo) {

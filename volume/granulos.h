@@ -4,10 +4,12 @@
 // chain, otherwise the next granule of the same chain. A chain is known by its first granule,
 // which its owner keeps in `granulo`.
 //
-// Invariants kept by inseregran and deletagran:
+// Invariants kept by inseregran, tomacadeia and deletagran:
 //   - the number of GRAN_LIVRE entries equals glivres;
-//   - every other entry belongs to exactly one chain; chains are disjoint, end in GRAN_FIM, and
-//     their granule numbers rise strictly, since a chain is taken in one scan from granule 0 up.
+//   - every other entry belongs to exactly one chain; chains are disjoint and end in GRAN_FIM;
+//   - the granule numbers of a chain that inseregran takes rise strictly, since it is taken in
+//     one scan from granule 0 up. tomacadeia keeps the order it is given: a loader refuses a
+//     chain that does not rise through verifica.h.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +21,10 @@ const int TAM_GRAN = 512;
 const int16_t GRAN_LIVRE = -1;
 const int16_t GRAN_FIM = -3;
 
-extern int16_t granulos[NUM_GRAN];  // written only by the functions below
-extern int16_t glivres;             // free granules, 0 to 256
+// Written only by the functions below; the loader (imagem.h) also copies both back whole when
+// it refuses a file, as they were before it began.
+extern int16_t granulos[NUM_GRAN];
+extern int16_t glivres;  // free granules, 0 to 256
 // Chains taken and given back since the start. Every change of the volume takes or gives back
 // a chain, so a kept volume is saved when this has moved since the last save.
 extern uint32_t gtrocas;
@@ -28,11 +32,20 @@ extern uint32_t gtrocas;
 // Every granule free.
 void iniciagranulos();
 
-// Chains the lowest free granules that hold `bytes` (rounded up to whole granules).
-// Returns the first one, or -1 with granulos and glivres unchanged when they do not fit.
-// The count is compared in 32 bits, so a huge `bytes` is refused and never wraps.
-// For 0 bytes nothing is taken and the result is -1.
+// The granules that hold `bytes`, rounded up to whole ones: 1 -> 1, 512 -> 1, 513 -> 2.
+// 0 for 0 bytes or fewer. Exact for every int32_t (nothing is added before the division).
+int32_t contagran(int32_t bytes);
+
+// Chains the lowest free granules that hold `bytes` (contagran of them).
+// Returns the first one, or -1 with granulos, glivres and gtrocas unchanged when they do not
+// fit. For 0 bytes or fewer nothing is taken and the result is -1.
 int16_t inseregran(int32_t bytes);
+
+// Takes the `n` granules `cadeia[0]`, ..., `cadeia[n - 1]`, in that order, as one chain: for a
+// loader, which is told where each chain lies. Returns cadeia[0], or -1 with nothing changed
+// when n is not from 1 to 256 or a granule is out of the table, not free or named twice.
+// gtrocas does not move: a volume read back is not a change of it.
+int16_t tomacadeia(const int16_t* cadeia, int n);
 
 // Gives back the whole chain that starts at `granulo`, which must be the first granule of a
 // chain in use.

@@ -290,20 +290,16 @@ struct montador {
         const json& cadeia = j["granules"];
         const std::string ondeg = onde + ".granules";
         if (!cadeia.is_array()) return falha(ondeg, "not an array");
-        std::size_t precisa = static_cast<std::size_t>((tamanho + TAM_GRAN - 1) / TAM_GRAN);
+        const std::size_t precisa = static_cast<std::size_t>(contagran(e->tamanho));
         if (cadeia.size() != precisa)
             return falha(ondeg, std::to_string(cadeia.size()) + " granules for a size of " +
                                     std::to_string(tamanho) + ", which takes " +
                                     std::to_string(precisa));
-        int16_t anterior = -1;
-        for (std::size_t i = 0; i < cadeia.size(); ++i) {
-            int16_t g;
-            if (!granulo(cadeia[i], ondeg + "[" + std::to_string(i) + "]", g)) return false;
-            if (anterior == -1) e->granulo = g;
-            else granulos[anterior] = g;
-            granulos[g] = GRAN_FIM;
-            anterior = g;
-        }
+        int16_t lista[NUM_GRAN];  // precisa is at most NUM_GRAN, the size's limit
+        for (std::size_t i = 0; i < precisa; ++i)
+            if (!granulo(cadeia[i], ondeg + "[" + std::to_string(i) + "]", lista[i])) return false;
+        // Claimed and distinct, in a table that was all free: taken whole.
+        e->granulo = tomacadeia(lista, static_cast<int>(precisa));
         return true;
     }
 
@@ -337,7 +333,7 @@ struct montador {
                 !momento(jd["date"], jd["time"], o, e) ||
                 !granulo(jd["granule"], o + ".granule", e->granulo))
                 return false;
-            granulos[e->granulo] = GRAN_FIM;
+            tomacadeia(&e->granulo, 1);
             if (!listas(jd, o, e, profundidade + 1)) return false;
         }
         fim = &d->arq;
@@ -489,9 +485,6 @@ bool monta(const json& j, std::string& erro) {
     m.utf8 = j["limits"] == "utf-8";
     bool certo = m.listas(j, "", raiz, 0);
     if (certo) {
-        int16_t livres = NUM_GRAN;
-        for (bool u : m.usado) livres = static_cast<int16_t>(livres - (u ? 1 : 0));
-        glivres = livres;
         m.erro = verificavolume(m.utf8);
         certo = m.erro.empty();
         if (!certo) m.erro = "broken volume: " + m.erro;

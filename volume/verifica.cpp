@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "platform/console.h"
 #include "platform/texto.h"
 #include "volume/granulos.h"
 #include "volume/volume.h"
@@ -76,7 +75,7 @@ struct verificador {
             if (e->tamanho <= 0) return falha(nome, "size not above 0");
             if (e->dir || e->arq || e->dircont || e->arqcont)
                 return falha(nome, "file holds entries");
-            if (!cadeia(nome, e->granulo, (e->tamanho + TAM_GRAN - 1) / TAM_GRAN)) return false;
+            if (!cadeia(nome, e->granulo, contagran(e->tamanho))) return false;
         }
         return true;
     }

@@ -89,6 +89,8 @@ TEST_F(Verifica, NamesEachBrokenInvariant) {
          "RAIZ\\docs.\\carta.txt: chain of 2 granules"},
         {"a chain too long for its size", [&] { a->tamanho = 512; },
          "RAIZ\\a.txt: chain of 2 granules"},
+        {"a size past any chain", [&] { a->tamanho = INT32_MAX; },
+         "RAIZ\\a.txt: chain of 2 granules"},
         {"a chain that does not rise",
          [&] {
              carta->granulo = 2;

@@ -94,9 +94,11 @@ TEST_F(Caminho, RefusesPathsBeyondTheLimits) {
         {"x ok\\abcdefghi\\ok", NOME_LONGO},
         {"x abcdefghi\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k", COMPONENTES_DEMAIS},
     };
-    const char* const mensagens[] = {
-        "", "Erro: Caminho com mais de 10 componentes\n",
-        "Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n"};
+    // The messages write the limits out (a format is a literal); they must name the constants.
+    const std::string mensagens[] = {
+        "", "Erro: Caminho com mais de " + std::to_string(MAX_COMP) + " componentes\n",
+        "Erro: Nome com mais de " + std::to_string(MAX_NOME) +
+            " caracteres ou extensao com mais de " + std::to_string(MAX_EXT) + "\n"};
     for (const caso& c : casos) {
         SCOPED_TRACE(c.linha);
         saida.clear();

@@ -4,8 +4,10 @@
 //
 // Standard input, output and error are the page's terminal: isatty says so for all three, and
 // every write (the console's one write per flush) is handed to the page whole, as bytes. Lines
-// come from the page's own line editor, which draws the prompt, keeps the history and asks Tab's
-// choices of the shell's completion through the exports below. A read waits for the page under
+// come from the page's own line editor (web/editor.js), which reads the keys, edits the line and
+// draws it; what the terminal's editor decides too is decided here, through the exports below,
+// by the same functions (platform/regras.h): the session's history is kept here, and a Tab
+// answered with what it does to the line. A read waits for the page under
 // Asyncify: the program is suspended there, the page goes on, and the line resumes it.
 //
 // The disk holds one file, the volume's, which the page keeps (in its memory, and in the
@@ -32,9 +34,12 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/console.h"
 #include "platform/disco.h"
 #include "platform/editor.h"
+#include "platform/regras.h"
 
 // clang-format off
 EM_JS(void, zuno_escreve, (int fd, const void* bytes, std::size_t n), {
@@ -117,9 +122,11 @@ namespace zuno {
 namespace {
 
 completador completafn = nullptr;
-std::string linhatab;            // the line up to the cursor, written by the page for Tab
-std::string escolhastab;         // Tab's choices as the page reads them (zuno_completa)
-void (*salvaantes)() = nullptr;  // pontodegravacao's
+std::string linhatab;             // the line up to the cursor, written by the page for Tab
+std::string respostatab;          // what Tab does, as the page reads it (zuno_tab)
+std::vector<std::string> linhas;  // the session's command lines, oldest first
+std::string historicotab;         // the same as the page reads them (zuno_historico)
+void (*salvaantes)() = nullptr;   // pontodegravacao's
 
 }  // namespace
 
@@ -141,6 +148,7 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
     if (n < 0) return leitura::INTERROMPIDA;
     linha.assign(static_cast<std::size_t>(n), '\0');
     if (n > 0) zuno_copialinha(&linha[0]);
+    if (comando) poenohistorico(linhas, linha);
     return leitura::LINHA;
 }
 
@@ -175,38 +183,52 @@ void pontodegravacao(void (*salva)()) { salvaantes = salva; }
 
 }  // namespace zuno
 
-// Tab, for the page, while a read is suspended (called as raw exports, never through ccall):
-// the page writes the line up to the cursor, as UTF-8 bytes, into the `tamanho` bytes that
-// zuno_areatab gives, then zuno_completa answers with the choices at the address it returns:
-//   "<inicio>\0" then "<palavra>\0<mostra>\0<espaco 0 or 1>\0" for each choice, then "\0".
-// No field but the last is empty: a choice's word always holds a name or a command word.
-// Both addresses hold until the next call.
-// The page's editor waits for keys, a read under way: the save that waited is made now. Called
-// as a raw export, like the two below.
+// The page's editor waits for keys, a read under way: the save that waited is made now.
+// Called as a raw export, like those below, while the program is suspended in a read.
 extern "C" EMSCRIPTEN_KEEPALIVE void zuno_esperando() {
     if (zuno::salvaantes) zuno::salvaantes();
 }
 
+// The session's command lines for Up and Down, oldest first, each ending in "\0", then "\0"
+// (none is empty). The address holds until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zuno_historico() {
+    std::string& r = zuno::historicotab;
+    r.clear();
+    for (const std::string& l : zuno::linhas) r.append(l).push_back('\0');
+    r += '\0';
+    return r.c_str();
+}
+
+// Tab: the page writes the line up to the cursor, as UTF-8 bytes, into the `tamanho` bytes that
+// zuno_areatab gives, then zuno_tab answers what the Tab does (regras.h's decidetab), given
+// whether the key before was a Tab that changed nothing and the terminal's width:
+//   "0\0"                          nothing
+//   "1\0<de>\0<texto>\0"           the line from byte `de` to the cursor becomes `texto`
+//   "2\0<fileiras>\0"              the list below the line: its rows, each ending in "\r\n"
+// Both addresses hold until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE char* zuno_areatab(std::size_t tamanho) {
     zuno::linhatab.assign(tamanho, '\0');
     return &zuno::linhatab[0];
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* zuno_completa() {
-    std::string& r = zuno::escolhastab;
-    r.clear();
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zuno_tab(int repetido, int colunas) {
     zuno::escolhas e;
     if (zuno::completafn) e = zuno::completafn(zuno::linhatab);
-    r += std::to_string(e.inicio);
+    const bool utf8 = zuno::saidautf8();
+    zuno::efeitotab t = zuno::decidetab(zuno::linhatab, e, repetido != 0, utf8);
+    std::string& r = zuno::respostatab;
+    r.assign(1, static_cast<char>('0' + t.faz));
     r += '\0';
-    for (const zuno::escolha& c : e.lista) {
-        r += c.palavra;
+    if (t.faz == zuno::efeitotab::TROCA) {
+        r += std::to_string(t.de);
         r += '\0';
-        r += c.mostra;
+        r += t.texto;
         r += '\0';
-        r += c.espaco ? '1' : '0';
+    } else if (t.faz == zuno::efeitotab::LISTA) {
+        for (const std::string& f :
+             zuno::dispoelista(t.lista, static_cast<std::size_t>(colunas), utf8))
+            r.append(f).append("\r\n");
         r += '\0';
     }
-    r += '\0';
     return r.c_str();
 }

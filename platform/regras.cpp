@@ -13,10 +13,10 @@ bool entranohistorico(std::string_view linha, const std::string* ultima) {
     return !linha.empty() && (!ultima || linha != *ultima);
 }
 
-bool poenohistorico(std::deque<std::string>& h, const std::string& linha) {
+bool poenohistorico(std::vector<std::string>& h, const std::string& linha) {
     if (!entranohistorico(linha, h.empty() ? nullptr : &h.back())) return false;
     h.push_back(linha);
-    while (h.size() > static_cast<std::size_t>(MAX_HISTORICO)) h.pop_front();
+    if (h.size() > static_cast<std::size_t>(MAX_HISTORICO)) h.erase(h.begin());
     return true;
 }
 

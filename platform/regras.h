@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +26,7 @@ bool entranohistorico(std::string_view linha, const std::string* ultima);
 
 // `linha` joins `h` (oldest first) as entranohistorico says; the oldest line is dropped when h
 // would hold more than MAX_HISTORICO. Returns whether it joined.
-bool poenohistorico(std::deque<std::string>& h, const std::string& linha);
+bool poenohistorico(std::vector<std::string>& h, const std::string& linha);
 
 // Where the word that Tab completes begins in `antes`, the line up to the cursor: right after
 // its last blank ("verd docs\ca": 5), or 0.

@@ -35,18 +35,18 @@ TEST(Regras, WhatJoinsTheHistory) {
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.linha);
-        std::deque<std::string> h(c.antes.begin(), c.antes.end());
+        linhas h = c.antes;
         EXPECT_EQ(poenohistorico(h, c.linha), c.entra);
         linhas depois = c.antes;
         if (c.entra) depois.push_back(c.linha);
-        EXPECT_EQ(linhas(h.begin(), h.end()), depois);
+        EXPECT_EQ(h, depois);
         const std::string* ultima = c.antes.empty() ? nullptr : &c.antes.back();
         EXPECT_EQ(entranohistorico(c.linha, ultima), c.entra);
     }
 }
 
 TEST(Regras, TheHistoryKeepsTheNewestMaxHistoricoLines) {
-    std::deque<std::string> h;
+    linhas h;
     for (int i = 0; i <= MAX_HISTORICO; ++i) EXPECT_TRUE(poenohistorico(h, std::to_string(i)));
     ASSERT_EQ(h.size(), static_cast<std::size_t>(MAX_HISTORICO));
     EXPECT_EQ(h.front(), "1");  // "0", the oldest, went

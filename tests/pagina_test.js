@@ -757,11 +757,13 @@ const PASSOS = [
   ['\x05c\t', '#verd ocupação'],
   ['\x15arvore\r', '#'],
   ['mapa\r', '#'],
+  ['mapa\r', '#'],  // the same line again: it joins the history once
   ['criaa x\r', 'Digite o tamanho do arquivo: '],
   ['100 abc\r', '#', '#Comando ou nome de arquivo invalido'],
   ['\x1b[A', '#criaa x'],  // "abc" came from the size answer's line: not in the history
   ['\x1b[A', '#mapa'],
-  ['\x03', '#', '#mapa^C'],
+  ['\x1b[A', '#arvore'],
+  ['\x03', '#', '#arvore^C'],
   ['deletaa docs\\cartas\\v\t', '#deletaa docs\\cartas\\velho.txt'],
   ['\x01' + '\x1b[C'.repeat(7) + '\x0b', '#deletaa'],
   ['\x15' + 'a'.repeat(85), 'a'.repeat(6), '#' + 'a'.repeat(79)],

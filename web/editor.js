@@ -1,7 +1,9 @@
 // The page's line editor: what GNU readline does for zuno at a terminal, on the page's xterm.js
 // terminal. It knows nothing of the program: it is asked for one line at a time, draws the
-// prompt it is given, edits the line, keeps the history of the session's command lines and asks
-// the `completa` function it is handed for Tab's choices, as the native editor asks the shell.
+// prompt it is given and edits the line. What the terminal's editor decides as well, it asks of
+// the program through the functions it is handed (platform/regras.h, behind the exports of
+// platform/editor_web.cpp): the session's command lines for Up and Down, and what a Tab does to
+// the line, its list already laid out.
 //
 // Keys arrive as the terminal sends them (xterm.js's onData: typed text, a paste, escape
 // sequences) and wait in one queue until a read takes them, so that what is typed or pasted
@@ -13,25 +15,22 @@
 'use strict';
 
 class ZunoEditor {
-  // `term` is the xterm.js Terminal; completa(linha) gives Tab's choices for the line up to the
-  // cursor: {inicio, lista: [{palavra, mostra, espaco}]}, as the shell's completion does
-  // (`inicio` counted in characters); aguarda() is called once for a read whose keys ran out,
-  // as it starts waiting for a person.
-  constructor(term, completa, aguarda) {
+  // `term` is the xterm.js Terminal; tab(antes, repetido, colunas) tells what a Tab does with the
+  // line up to the cursor `antes` (`repetido`: the key before was a Tab that changed nothing) on
+  // a screen `colunas` wide: {faz: 'nada'}, {faz: 'troca', de, texto} (the line from character
+  // `de` to the cursor becomes `texto`) or {faz: 'lista', fileiras} (rows, each with its line
+  // end); historico() gives the session's command lines, oldest first; aguarda() is called once
+  // for a read whose keys ran out, as it starts waiting for a person.
+  constructor(term, tab, historico, aguarda) {
     this.term = term;
-    this.completa = completa;
+    this.tab = tab;
+    this.historico = historico;
     this.aguarda = aguarda;
     this.fila = '';       // keys not yet taken, from `lidos` on
     this.lidos = 0;
-    this.historico = [];  // the session's command lines, oldest first
     this.pedido = null;   // the read under way, or null
     this.enter = null;    // between sessions: called at the next Enter
     this.saida = '';      // drawn, not yet written to the terminal
-  }
-
-  // A new session: its history starts empty.
-  limpahistorico() {
-    this.historico = [];
   }
 
   // Keys from the terminal.
@@ -56,7 +55,7 @@ class ZunoEditor {
       cursor: 0,       // index in linha
       fila: 0,         // the row of the screen's cursor, counted from the prompt's
       linhas: null,    // the history as edited in this read, the line being typed last
-      indice: this.historico.length,  // where in linhas the line shown stands
+      indice: -1,      // where in linhas the line shown stands, once they are taken
       tab: null,       // the last key was Tab: {mudou} tells whether it changed the line
       aguardando,      // aguarda has been called for it
     };
@@ -213,7 +212,10 @@ class ZunoEditor {
   // Up (-1) and Down (+1): the line stays as edited while this read goes on.
   historia(passo) {
     const p = this.pedido;
-    if (!p.linhas) p.linhas = this.historico.concat([[]]);  // taken at the first Up or Down
+    if (!p.linhas) {  // taken at the first Up or Down
+      p.linhas = this.historico().concat([[]]);
+      p.indice = p.linhas.length - 1;
+    }
     const para = p.indice + passo;
     if (para < 0 || para >= p.linhas.length) return;
     p.linhas[p.indice] = p.linha;
@@ -227,12 +229,7 @@ class ZunoEditor {
     const p = this.pedido;
     this.vaiaofim();
     this.saida += '\r\n\x1b[K';
-    const texto = p.linha.join('');
-    if (p.comando && texto !== '' && texto !== this.historico[this.historico.length - 1]) {
-      this.historico.push(texto);
-      if (this.historico.length > 1000) this.historico.shift();
-    }
-    this.termina({tipo: 'linha', texto});
+    this.termina({tipo: 'linha', texto: p.linha.join('')});  // the program keeps its history
   }
 
   // Ctrl-C, as on a terminal: "^C" where the cursor stands, the cursor on the line's last row;
@@ -255,83 +252,27 @@ class ZunoEditor {
     responde(resultado);
   }
 
-  // Tab, as readline completes with the shell's choices: the word from the last blank before
-  // the cursor is replaced by what all choices share (and a space when there is one choice that
-  // wants it); a Tab right after a Tab that changed nothing lists the choices.
+  // Tab, as the program says: the word before the cursor replaced, or the list of choices below
+  // the line, then the prompt and the line again. A Tab right after one that changed nothing
+  // lists.
   completatab(anterior) {
     const p = this.pedido;
     p.tab = {mudou: false};
     if (!p.comando) return;  // the size answer completes nothing
-    const antes = p.linha.slice(0, p.cursor);
-    let de = antes.length;
-    while (de > 0 && antes[de - 1] !== ' ' && antes[de - 1] !== '\t') de--;
-    const e = this.completa(antes.join(''));
-    const digitado = antes.slice(e.inicio, de).join('');
-    const casam = [];
-    const mostradas = [];
-    let espaco = false;
-    for (const c of e.lista) {
-      if (de < e.inicio) continue;
-      const palavra = Array.from(c.palavra);
-      const pula = de - e.inicio;
-      if (palavra.slice(0, pula).join('') !== digitado) continue;
-      casam.push(palavra.slice(pula));
-      mostradas.push(c.mostra);
-      espaco = c.espaco;
+    const t = this.tab(p.linha.slice(0, p.cursor).join(''), !!anterior && !anterior.mudou,
+                       this.term.cols);
+    if (t.faz === 'troca') {
+      const novo = Array.from(t.texto);
+      p.linha.splice(t.de, p.cursor - t.de, ...novo);
+      p.cursor = t.de + novo.length;
+      p.tab.mudou = true;
+      this.desenha();
+    } else if (t.faz === 'lista') {
+      this.vaiaofim();
+      this.saida += '\r\n' + t.fileiras;
+      p.fila = 0;
+      this.desenha();
     }
-    if (casam.length === 0) return;
-    let comum = casam[0];
-    for (const s of casam) {
-      let n = 0;
-      while (n < comum.length && n < s.length && comum[n] === s[n]) n++;
-      comum = comum.slice(0, n);
-    }
-    if (anterior && !anterior.mudou) {
-      this.lista(casam.length === 1 ? [comum.join('')] : mostradas);
-      return;
-    }
-    const novo = comum.slice();
-    if (casam.length === 1 && espaco) novo.push(' ');
-    const velho = p.linha.slice(de, p.cursor).join('');
-    if (novo.join('') === velho) return;
-    p.linha.splice(de, p.cursor - de, ...novo);
-    p.cursor = de + novo.length;
-    p.tab.mudou = true;
-    this.desenha();
-  }
-
-  // The choices below the line, sorted, in columns down the screen as readline lays them out;
-  // then the prompt and the line again.
-  lista(nomes) {
-    nomes = nomes.slice().sort(ZunoEditor.compara);
-    const colunas = this.term.cols;
-    let maior = 0;
-    for (const n of nomes) maior = Math.max(maior, ZunoEditor.largura(n));
-    const max = maior + 2;
-    let limite = Math.floor(colunas / max);
-    if (limite !== 1 && limite * max === colunas) limite--;
-    if (limite <= 0) limite = 1;
-    const linhas = nomes.length < limite ? 1 : Math.ceil(nomes.length / limite);
-    this.vaiaofim();
-    let s = '\r\n';
-    for (let i = 0; i < linhas; i++) {
-      for (let j = 0, l = i; j < limite && l < nomes.length; j++, l += linhas) {
-        s += nomes[l];
-        if (j + 1 < limite) s += ' '.repeat(Math.max(1, max - ZunoEditor.largura(nomes[l])));
-      }
-      s += '\r\n';
-    }
-    this.saida += s;
-    this.pedido.fila = 0;
-    this.desenha();
-  }
-
-  // By code point, as the bytes of UTF-8 compare.
-  static compara(a, b) {
-    const x = Array.from(a, (c) => c.codePointAt(0));
-    const y = Array.from(b, (c) => c.codePointAt(0));
-    for (let i = 0; i < x.length && i < y.length; i++) if (x[i] !== y[i]) return x[i] - y[i];
-    return x.length - y.length;
   }
 
   // The cursor to the row of the line's last character, at the left edge.
@@ -392,13 +333,8 @@ class ZunoEditor {
     return Array.from(texto.replace(/\x1b\[[0-?]*[ -/]*[@-~]|\x1b[^[]/g, ''));
   }
 
-  static largura(texto) {
-    let n = 0;
-    for (const c of ZunoEditor.semescapes(texto)) n += ZunoEditor.larguracaractere(c);
-    return n;
-  }
-
-  // Columns of one character, as the terminal draws it: none for a combining mark, two for the
+  // Columns of one character, as xterm.js draws it (the cursor's place follows the terminal's
+  // drawing, not the program's measure): none for a combining mark, two for the
   // wide characters of East Asian scripts, one for the rest.
   static larguracaractere(c) {
     const cp = c.codePointAt(0);

@@ -153,7 +153,6 @@
     // and its file, and the one shown before (waiting in a read, or ended) is let go.
     assume(s) {
       editor.larga();
-      editor.limpahistorico();
       programa.atual = s;
       s.aberta = true;
       programa.poevolume(s.bytes && {nome: s.nome, bytes: s.bytes});
@@ -201,7 +200,7 @@
     },
 
     // The editor waits for keys for a read of the session on screen: the save that waited for
-    // this moment is made (main's, through a raw export, as Tab's choices are asked).
+    // this moment is made (main's, through a raw export, as a Tab is).
     aguarda() {
       const s = programa.atual;
       if (s && s.modulo && s.esperando) s.modulo._zuno_esperando();
@@ -212,28 +211,42 @@
       document.getElementById('baixa').disabled = !volume;
     },
 
-    // Tab's choices for the line up to the cursor, from the shell's own completion. Called
-    // while the program waits in a read: raw exports only, never ccall.
-    completa(linha) {
+    // What a Tab does to the line up to the cursor, as the program decides it for both editors
+    // (zuno_tab, platform/editor_web.cpp), with the shell's own completion. Called while the
+    // program waits in a read: raw exports only, never ccall. Offsets in bytes become counts of
+    // characters.
+    tab(antes, repetido, colunas) {
       const m = programa.atual.modulo;
-      const bytes = utf8.encode(linha);
+      const bytes = utf8.encode(antes);
       const area = m._zuno_areatab(bytes.length);
       m.HEAPU8.set(bytes, area);
-      let p = m._zuno_completa();
-      const campo = () => {
+      const campo = programa.campos(m, m._zuno_tab(repetido ? 1 : 0, colunas));
+      const faz = campo();
+      if (faz === '1') {
+        const de = Array.from(deutf8.decode(bytes.subarray(0, Number(campo())))).length;
+        return {faz: 'troca', de, texto: campo()};
+      }
+      if (faz === '2') return {faz: 'lista', fileiras: campo()};
+      return {faz: 'nada'};
+    },
+
+    // The session's command lines, oldest first, as the program keeps them (zuno_historico).
+    historico() {
+      const m = programa.atual.modulo;
+      const campo = programa.campos(m, m._zuno_historico());
+      const linhas = [];
+      for (let l = campo(); l !== ''; l = campo()) linhas.push(l);
+      return linhas;
+    },
+
+    // The texts that end in "\0" from address `p` of the program's memory, one a call.
+    campos(m, p) {
+      return () => {
         const fim = m.HEAPU8.indexOf(0, p);
         const s = deutf8.decode(m.HEAPU8.subarray(p, fim));
         p = fim + 1;
         return s;
       };
-      // `inicio` is a byte offset, right after a blank: the same count of characters before it.
-      const inicio = Array.from(deutf8.decode(bytes.subarray(0, Number(campo())))).length;
-      const lista = [];
-      for (let palavra = campo(); palavra !== ''; palavra = campo()) {
-        const mostra = campo();
-        lista.push({palavra, mostra, espaco: campo() === '1'});
-      }
-      return {inicio, lista};
     },
 
     acabou() {
@@ -287,7 +300,8 @@
     term.focus();
   });
 
-  const editor = new ZunoEditor(term, (linha) => programa.completa(linha), () => programa.aguarda());
+  const editor = new ZunoEditor(term, (antes, repetido, colunas) => programa.tab(antes, repetido, colunas),
+                                () => programa.historico(), () => programa.aguarda());
   term.onData((dados) => editor.recebe(dados));
   term.focus();
   programa.comeca();

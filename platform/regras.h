@@ -1,7 +1,7 @@
 // The rules of a command line that both line editors follow, the terminal's (editor.cpp, over
-// GNU readline) and the page's (web/editor.js, through the exports of editor_web.cpp): what
-// joins the history, and how Tab's choices are applied and listed. Each is a plain function of
-// its inputs; the editors read the keys and draw.
+// GNU readline) and the page's (editor_pagina.cpp): what joins the history, and how Tab's
+// choices are applied and listed. Each is a plain function of its inputs; the editors read the
+// keys and draw.
 //
 // Lines and choices are bytes; `utf8` says whether they are UTF-8 text (saidautf8), in which
 // case a character is never cut and widths are larguratexto's.

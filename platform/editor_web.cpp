@@ -204,6 +204,9 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
         desenhasaida();
         if (usadas < n) zuno_devolve(teclas + usadas, n - usadas);  // for the next read
     }
+    // Ctrl-C: what was typed ahead goes with the line, beyond the keys handed over too.
+    while (editor->fase == editorpagina::INTERROMPIDA && zuno_temteclas())
+        zuno_leteclas(teclas, sizeof teclas);
     if (!pendente.empty()) {  // a last piece without its line end
         zuno_escreve(1, pendente.data(), pendente.size());
         pendente.clear();

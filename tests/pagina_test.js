@@ -464,6 +464,11 @@ test('Ctrl-C abandons the line and the size question; the volume stays as it was
     await p.ctrl('c');
     await p.prompt();
     assert.equal((await p.linhas((await p.cursor()).y - 1))[0], '#criad docs^C');
+    // Keys after it, in the same paste, go with the line however many they are: nothing of
+    // them runs (the verd below finds the volume empty).
+    await p.le((t) => window.zunoTerminal.paste(t), `criad um\x03${'x'.repeat(3000)}\rcriad dois\r`);
+    await p.prompt();
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], '#criad um^C');
     await p.comando('criaa a', 'Digite o tamanho do arquivo: ');
     await p.digita('12');
     await p.linhaatual('Digite o tamanho do arquivo: 12');

@@ -191,19 +191,22 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
     bool aguardou = !zuno_temteclas();
     if (aguardou) aguarda();
     editor->comeca(prompt, comando, static_cast<std::size_t>(zuno_colunas()));
-    desenhasaida();
-    // At most a few pages of a paste at a time: the rest stays with the page.
+    // At most a few pages of a paste at a time: the rest stays with the page. What is drawn is
+    // written when the read waits and when it ends, once for a line typed ahead.
     char teclas[4096];
     while (editor->fase == editorpagina::LENDO) {
-        if (!aguardou && !zuno_temteclas()) {
-            aguardou = true;
-            aguarda();
+        if (!zuno_temteclas()) {
+            desenhasaida();
+            if (!aguardou) {
+                aguardou = true;
+                aguarda();
+            }
         }
         const std::size_t n = static_cast<std::size_t>(zuno_leteclas(teclas, sizeof teclas));
         const std::size_t usadas = editor->recebe(std::string_view(teclas, n));
-        desenhasaida();
         if (usadas < n) zuno_devolve(teclas + usadas, n - usadas);  // for the next read
     }
+    desenhasaida();
     // Ctrl-C: what was typed ahead goes with the line, beyond the keys handed over too.
     while (editor->fase == editorpagina::INTERROMPIDA && zuno_temteclas())
         zuno_leteclas(teclas, sizeof teclas);

@@ -83,12 +83,20 @@ class ZunoEditor {
     }
   }
 
-  // The first keys of the queue as UTF-8, at most `maximo` bytes and whole characters: a code
-  // unit is at most 3 bytes, and a surrogate pair is never cut.
+  // The first keys of the queue as UTF-8, at most `maximo` bytes and whole characters (a code
+  // unit is at most 3 bytes, and a surrogate pair is never cut), and no further than the first
+  // line end: a long paste is handed over a line at a time, not a page again for every line.
   tira(maximo) {
     let n = Math.min(this.fila.length, Math.max(1, Math.floor(maximo / 3)));
     const c = this.fila.charCodeAt(n - 1);
     if (n < this.fila.length && n > 1 && c >= 0xd800 && c <= 0xdbff) n--;
+    for (let i = 0; i < n; i++) {
+      const k = this.fila.charCodeAt(i);
+      if (k === 13 || k === 10) {
+        n = i + 1;
+        break;
+      }
+    }
     const bytes = this.codifica.encode(this.fila.slice(0, n));
     this.fila = this.fila.slice(n);
     return bytes;

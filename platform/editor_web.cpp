@@ -191,8 +191,8 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
     bool aguardou = !zuno_temteclas();
     if (aguardou) aguarda();
     editor->comeca(prompt, comando, static_cast<std::size_t>(zuno_colunas()));
-    // At most a few pages of a paste at a time: the rest stays with the page. What is drawn is
-    // written when the read waits and when it ends, once for a line typed ahead.
+    // The page hands keys over up to a line end, at most this many bytes. What is drawn is
+    // written when the read waits and when it ends: once for a line typed ahead.
     char teclas[4096];
     while (editor->fase == editorpagina::LENDO) {
         if (!zuno_temteclas()) {

@@ -21,6 +21,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/regras.h"
 #include "platform/texto.h"
 #endif
 
@@ -343,35 +344,17 @@ char** respondetab(const char* texto, int inicio, int fim) {
     mostradas.clear();
     if (!lendocomando) return nullptr;  // a size answer completes nothing
     const std::string linha(rl_line_buffer, static_cast<std::size_t>(fim));
-    escolhas e = completafn(linha);
-    const std::size_t de = static_cast<std::size_t>(inicio);
-    std::vector<std::string> casam;
-    bool espaco = false;
-    for (const escolha& c : e.lista) {
-        if (de < e.inicio) continue;
-        std::size_t pula = de - e.inicio;
-        if (c.palavra.compare(0, pula, linha, e.inicio, pula) != 0) continue;
-        casam.push_back(c.palavra.substr(pula));
-        mostradas.push_back(c.mostra);
-        espaco = c.espaco;
-    }
-    if (casam.empty()) return nullptr;
-    if (casam.size() == 1 && espaco) rl_completion_append_character = ' ';
+    aplicacaotab a =
+        aplicatab(linha, static_cast<std::size_t>(inicio), completafn(linha), saidautf8());
+    if (a.casam.empty()) return nullptr;
+    mostradas = std::move(a.mostradas);
+    if (a.espaco) rl_completion_append_character = ' ';
 
-    // matches[0] is what replaces the word: the one choice, or the longest common prefix of
-    // whole characters ("cão" and "céu" share "c" and the first byte of two characters: "c").
-    const bool utf8 = saidautf8();
-    std::string comum = casam[0];
-    for (const std::string& s : casam) {
-        std::size_t n = 0;
-        while (n < comum.size() && n < s.size() && comum[n] == s[n]) ++n;
-        while (utf8 && n > 0 && n < s.size() && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-            --n;  // cut inside a character: back to its first byte
-        comum.resize(n);
-    }
+    // matches[0] is what replaces the word: the one choice, or the part all of them share.
+    const std::vector<std::string>& casam = a.casam;
     const std::size_t n = casam.size() == 1 ? 0 : casam.size();
     char** r = static_cast<char**>(std::malloc((n + 2) * sizeof(char*)));
-    r[0] = copia(comum);
+    r[0] = copia(a.comum);
     for (std::size_t i = 0; i < n; ++i) r[i + 1] = copia(casam[i]);
     r[n + 1] = nullptr;
     return r;
@@ -379,12 +362,11 @@ char** respondetab(const char* texto, int inicio, int fim) {
 
 // A second Tab: the choices as the shell names them ("cartas\" for a directory).
 void mostraescolhas(char**, int, int) {
-    std::sort(mostradas.begin(), mostradas.end());
+    mostradas = listatab(std::move(mostradas));
     static char vazio[] = "";
     std::vector<char*> v{vazio};  // matches[0], the common part: some settings read it
     int maior = 0;
     for (std::string& m : mostradas) {
-        m = mostravel(m);  // a name holding ESC must not clear the screen
         v.push_back(&m[0]);
         maior = std::max(maior, static_cast<int>(larguratexto(m)));
     }
@@ -516,9 +498,8 @@ bool abreteclado(completador completa_, const historico& h) {
     rl_variable_bind("output-meta", "on");
     rl_variable_bind("convert-meta", "off");
     // A path is one word: only blanks break it, never a backslash or a dot.
-    static char quebras[] = " \t";
-    rl_basic_word_break_characters = quebras;
-    rl_completer_word_break_characters = quebras;
+    rl_basic_word_break_characters = QUEBRAS_TAB;
+    rl_completer_word_break_characters = QUEBRAS_TAB;
     rl_attempted_completion_function = respondetab;
     rl_ignore_completion_duplicates = 0;  // a directory and a file may share a name
     rl_completion_display_matches_hook = mostraescolhas;
@@ -569,10 +550,11 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
     }
     std::fflush(rl_outstream);
     if (acabou) return leitura::FIM;
-    if (comando && !linhalida.empty()) {
-        HIST_ENTRY* ultima =
+    if (comando) {
+        HIST_ENTRY* h =
             history_length > 0 ? history_get(history_base + history_length - 1) : nullptr;
-        if (!ultima || linhalida != ultima->line) {
+        const std::string ultima = h ? h->line : "";
+        if (entranohistorico(linhalida, h ? &ultima : nullptr)) {
             add_history(linhalida.c_str());
             guardahistorico(linhalida);
         }

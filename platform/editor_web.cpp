@@ -4,9 +4,10 @@
 //
 // Standard input, output and error are the page's terminal: isatty says so for all three, and
 // every write (the console's one write per flush) is handed to the page whole, as bytes. Lines
-// come from the page's own line editor, which draws the prompt, keeps the history and asks Tab's
-// choices of the shell's completion through the exports below. A read waits for the page under
-// Asyncify: the program is suspended there, the page goes on, and the line resumes it.
+// come from the page's line editor (editor_pagina.h), which runs here: the page hands it the
+// keys as the terminal sends them and writes what it draws. A read that has no key to take
+// waits for the page under Asyncify: the program is suspended there, the page goes on, and the
+// next keys resume it. Keys beyond the end of a line go back to the page, for the next read.
 //
 // The disk holds one file, the volume's, which the page keeps (in its memory, and in the
 // browser's storage when asked): the page starts every session with --volume and the file's
@@ -14,17 +15,18 @@
 // other program to lock it against, and no folder.
 //
 // What the page must provide on its Module object (web/pagina.js):
-//   escreve(fd, bytes)                  a write to stdout (1) or stderr (2); bytes is a copy
-//   pedelinha(prompt, comando, acorda)  one line; `prompt` is bytes, `comando` as in
-//                                       editorlelinha. acorda(n) is called once, at once or
-//                                       later: n >= 0 is the line's length in bytes, kept in
-//                                       Module.linhapronta (a Uint8Array) until it is copied;
-//                                       -1 the end (Ctrl-D), -2 Ctrl-C.
-//   volume                              the file's bytes (a Uint8Array), or null for none
-//   guardavolume(bytes)                 a save: the file is now `bytes` (a copy); returns false
-//                                       when the browser's storage refused to keep it
-// and it calls zuno_esperando (below) when its editor starts waiting for keys with a read
-// under way: a change not yet saved is saved then.
+//   escreve(fd, bytes)      a write to stdout (1) or stderr (2); bytes is a copy
+//   desenha(bytes)          the editor's drawing, for the terminal as it is
+//   colunas()               the terminal's width
+//   comecaleitura()         a read starts (the page's terminal is this session's from now on)
+//   temteclas()             whether keys are waiting
+//   leteclas(maximo, da)    keys: da(bytes) is called once, at once when keys are waiting or
+//                           when they come, with at most `maximo` bytes of whole characters
+//   devolve(bytes)          keys not taken, to stand first for the next read
+//   volume                  the file's bytes (a Uint8Array), or null for none
+//   guardavolume(bytes)     a save: the file is now `bytes` (a copy); returns false when the
+//                           browser's storage refused to keep it
+// A change not yet saved is saved when a read starts waiting for keys that no one has typed.
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <wasi/api.h>
@@ -32,9 +34,13 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/console.h"
 #include "platform/disco.h"
 #include "platform/editor.h"
+#include "platform/editor_pagina.h"
+#include "platform/regras.h"
 
 // clang-format off
 EM_JS(void, zuno_escreve, (int fd, const void* bytes, std::size_t n), {
@@ -42,15 +48,33 @@ EM_JS(void, zuno_escreve, (int fd, const void* bytes, std::size_t n), {
 });
 
 // Listed in ASYNCIFY_IMPORTS: the program may be suspended inside it.
-EM_JS(int, zuno_pedelinha, (const char* prompt, std::size_t n, int comando), {
+EM_JS(int, zuno_leteclas, (char* destino, std::size_t maximo), {
     return Asyncify.handleSleep(function(acorda) {
-        Module.pedelinha(HEAPU8.slice(prompt, prompt + n), comando != 0, acorda);
+        Module.leteclas(maximo, function(bytes) {
+            HEAPU8.set(bytes, destino);
+            acorda(bytes.length);
+        });
     });
 });
 
-EM_JS(void, zuno_copialinha, (char* destino), {
-    HEAPU8.set(Module.linhapronta, destino);
-    Module.linhapronta = null;
+EM_JS(int, zuno_temteclas, (), {
+    return Module.temteclas() ? 1 : 0;
+});
+
+EM_JS(void, zuno_devolve, (const char* bytes, std::size_t n), {
+    Module.devolve(HEAPU8.slice(bytes, bytes + n));
+});
+
+EM_JS(void, zuno_desenha, (const char* bytes, std::size_t n), {
+    Module.desenha(HEAPU8.slice(bytes, bytes + n));
+});
+
+EM_JS(int, zuno_colunas, (), {
+    return Module.colunas();
+});
+
+EM_JS(void, zuno_comecaleitura, (), {
+    Module.comecaleitura();
 });
 
 EM_JS(int, zuno_tamanhovolume, (), {
@@ -73,6 +97,16 @@ bool ehterminal(__wasi_fd_t fd) { return fd <= 2; }
 
 }  // namespace
 
+namespace zuno {
+namespace {
+
+// A write while the editor waits for keys, a read under way (the message of a save that
+// failed): it goes below the line, whole lines at a time. False when no read is under way.
+bool amostra(const char* bytes, std::size_t n);
+
+}  // namespace
+}  // namespace zuno
+
 // The C library's write and isatty end in these two WASI calls; defined here, they replace the
 // runtime's own, which would print stdout through console.log a line at a time.
 extern "C" __wasi_errno_t __wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t* partes,
@@ -81,7 +115,8 @@ extern "C" __wasi_errno_t __wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t*
     __wasi_size_t total = 0;
     for (std::size_t i = 0; i < npartes; ++i) {
         if (partes[i].buf_len == 0) continue;
-        zuno_escreve(static_cast<int>(fd), partes[i].buf, partes[i].buf_len);
+        if (!zuno::amostra(reinterpret_cast<const char*>(partes[i].buf), partes[i].buf_len))
+            zuno_escreve(static_cast<int>(fd), partes[i].buf, partes[i].buf_len);
         total += partes[i].buf_len;
     }
     *escritos = total;
@@ -117,9 +152,22 @@ namespace zuno {
 namespace {
 
 completador completafn = nullptr;
-std::string linhatab;            // the line up to the cursor, written by the page for Tab
-std::string escolhastab;         // Tab's choices as the page reads them (zuno_completa)
-void (*salvaantes)() = nullptr;  // pontodegravacao's
+std::vector<std::string> linhas;  // the session's command lines, oldest first
+editorpagina* editor = nullptr;   // made at the first read, when the console's mode is known
+std::string pendente;             // written during a read, not yet up to a line end
+std::string area;                 // bytes from the page (zuno_area)
+void (*salvaantes)() = nullptr;   // pontodegravacao's
+
+void desenhasaida() {
+    if (editor->saida.empty()) return;
+    zuno_desenha(editor->saida.data(), editor->saida.size());
+    editor->saida.clear();
+}
+
+// The read is about to wait for a person: the save that waited for this moment is made now.
+void aguarda() {
+    if (salvaantes) salvaantes();
+}
 
 }  // namespace
 
@@ -136,13 +184,57 @@ bool abreteclado(completador completa, const historico&) {
 void abreinterrupcao() {}  // the page's keyboard has the editor always
 
 leitura editorlelinha(const std::string& prompt, bool comando, std::string& linha) {
-    int n = zuno_pedelinha(prompt.data(), prompt.size(), comando ? 1 : 0);
-    if (n == -1) return leitura::FIM;
-    if (n < 0) return leitura::INTERROMPIDA;
-    linha.assign(static_cast<std::size_t>(n), '\0');
-    if (n > 0) zuno_copialinha(&linha[0]);
+    if (!editor) editor = new editorpagina(completafn, linhas, saidautf8());
+    zuno_comecaleitura();
+    // Nothing typed ahead: the read waits from the start, and what the save writes comes
+    // before the prompt, as natively it comes before the next one.
+    bool aguardou = !zuno_temteclas();
+    if (aguardou) aguarda();
+    editor->comeca(prompt, comando, static_cast<std::size_t>(zuno_colunas()));
+    // The page hands keys over up to a line end, at most this many bytes. What is drawn is
+    // written when the read waits and when it ends: once for a line typed ahead.
+    char teclas[4096];
+    while (editor->fase == editorpagina::LENDO) {
+        if (!zuno_temteclas()) {
+            desenhasaida();
+            if (!aguardou) {
+                aguardou = true;
+                aguarda();
+            }
+        }
+        const std::size_t n = static_cast<std::size_t>(zuno_leteclas(teclas, sizeof teclas));
+        const std::size_t usadas = editor->recebe(std::string_view(teclas, n));
+        if (usadas < n) zuno_devolve(teclas + usadas, n - usadas);  // for the next read
+    }
+    desenhasaida();
+    // Ctrl-C: what was typed ahead goes with the line, beyond the keys handed over too.
+    while (editor->fase == editorpagina::INTERROMPIDA && zuno_temteclas())
+        zuno_leteclas(teclas, sizeof teclas);
+    if (!pendente.empty()) {  // a last piece without its line end
+        zuno_escreve(1, pendente.data(), pendente.size());
+        pendente.clear();
+    }
+    if (editor->fase == editorpagina::FIM) return leitura::FIM;
+    if (editor->fase == editorpagina::INTERROMPIDA) return leitura::INTERROMPIDA;
+    linha = editor->linha;
+    if (comando) poenohistorico(linhas, linha);
     return leitura::LINHA;
 }
+
+namespace {
+
+bool amostra(const char* bytes, std::size_t n) {
+    if (!editor || editor->fase != editorpagina::LENDO) return false;
+    pendente.append(bytes, n);
+    if (pendente.find('\n') != std::string::npos) {
+        editor->mostra(pendente);
+        pendente.clear();
+        desenhasaida();
+    }
+    return true;
+}
+
+}  // namespace
 
 std::string resolvecaminho(const std::string& caminho) { return caminho; }
 
@@ -175,38 +267,25 @@ void pontodegravacao(void (*salva)()) { salvaantes = salva; }
 
 }  // namespace zuno
 
-// Tab, for the page, while a read is suspended (called as raw exports, never through ccall):
-// the page writes the line up to the cursor, as UTF-8 bytes, into the `tamanho` bytes that
-// zuno_areatab gives, then zuno_completa answers with the choices at the address it returns:
-//   "<inicio>\0" then "<palavra>\0<mostra>\0<espaco 0 or 1>\0" for each choice, then "\0".
-// No field but the last is empty: a choice's word always holds a name or a command word.
-// Both addresses hold until the next call.
-// The page's editor waits for keys, a read under way: the save that waited is made now. Called
-// as a raw export, like the two below.
-extern "C" EMSCRIPTEN_KEEPALIVE void zuno_esperando() {
-    if (zuno::salvaantes) zuno::salvaantes();
+// For the page while the program waits for keys (raw exports, never through ccall): the page
+// writes `tamanho` bytes of UTF-8 into the address that zuno_area gives, which holds until the
+// next call, and then calls zuno_mostra with them.
+extern "C" EMSCRIPTEN_KEEPALIVE char* zuno_area(std::size_t tamanho) {
+    zuno::area.assign(tamanho, '\0');
+    return &zuno::area[0];
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE char* zuno_areatab(std::size_t tamanho) {
-    zuno::linhatab.assign(tamanho, '\0');
-    return &zuno::linhatab[0];
+// Lines of the page's own (ending in a line end), below the line being typed.
+extern "C" EMSCRIPTEN_KEEPALIVE void zuno_mostra() {
+    if (!zuno::editor) return;
+    zuno::editor->mostra(zuno::area);
+    zuno::desenhasaida();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE const char* zuno_completa() {
-    std::string& r = zuno::escolhastab;
-    r.clear();
-    zuno::escolhas e;
-    if (zuno::completafn) e = zuno::completafn(zuno::linhatab);
-    r += std::to_string(e.inicio);
-    r += '\0';
-    for (const zuno::escolha& c : e.lista) {
-        r += c.palavra;
-        r += '\0';
-        r += c.mostra;
-        r += '\0';
-        r += c.espaco ? '1' : '0';
-        r += '\0';
-    }
-    r += '\0';
-    return r.c_str();
+// Another session takes the page's terminal: the read under way is dropped, the cursor below
+// its line, and the program stays where it is, never resumed.
+extern "C" EMSCRIPTEN_KEEPALIVE void zuno_larga() {
+    if (!zuno::editor) return;
+    zuno::editor->larga();
+    zuno::desenhasaida();
 }

@@ -464,6 +464,11 @@ test('Ctrl-C abandons the line and the size question; the volume stays as it was
     await p.ctrl('c');
     await p.prompt();
     assert.equal((await p.linhas((await p.cursor()).y - 1))[0], '#criad docs^C');
+    // Keys after it, in the same paste, go with the line however many they are: nothing of
+    // them runs (the verd below finds the volume empty).
+    await p.le((t) => window.zunoTerminal.paste(t), `criad um\x03${'x'.repeat(3000)}\rcriad dois\r`);
+    await p.prompt();
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], '#criad um^C');
     await p.comando('criaa a', 'Digite o tamanho do arquivo: ');
     await p.digita('12');
     await p.linhaatual('Digite o tamanho do arquivo: 12');
@@ -757,11 +762,13 @@ const PASSOS = [
   ['\x05c\t', '#verd ocupação'],
   ['\x15arvore\r', '#'],
   ['mapa\r', '#'],
+  ['mapa\r', '#'],  // the same line again: it joins the history once
   ['criaa x\r', 'Digite o tamanho do arquivo: '],
   ['100 abc\r', '#', '#Comando ou nome de arquivo invalido'],
   ['\x1b[A', '#criaa x'],  // "abc" came from the size answer's line: not in the history
   ['\x1b[A', '#mapa'],
-  ['\x03', '#', '#mapa^C'],
+  ['\x1b[A', '#arvore'],
+  ['\x03', '#', '#arvore^C'],
   ['deletaa docs\\cartas\\v\t', '#deletaa docs\\cartas\\velho.txt'],
   ['\x01' + '\x1b[C'.repeat(7) + '\x0b', '#deletaa'],
   ['\x15' + 'a'.repeat(85), 'a'.repeat(6), '#' + 'a'.repeat(79)],

@@ -1,4 +1,4 @@
-// The page: one terminal of 80 columns by 25 rows, the line editor (editor.js), and zuno in it,
+// The page: one terminal of 80 columns by 25 rows, its keyboard (editor.js), and zuno in it,
 // one session after another. A session is a fresh instance of the program (zuno.js), on an
 // empty volume unless the browser keeps one or a file is opened; when it ends, Enter starts the
 // next one without reloading the page. Under the terminal, the volume's controls: download its
@@ -101,11 +101,10 @@
         modulo: null,
         nome: arquivo ? arquivo.nome : NOME,
         bytes: arquivo ? arquivo.bytes : null,
-        esperando: false,  // waiting in a read for the editor's answer
+        esperando: false,  // waiting in a read for keys
         aberta: false,     // has taken the page's terminal
         falhou: false,     // aborted
         saida: [],         // written before it took the page's terminal
-        linha: [],         // written while it waits in a read, up to a line end
         aviso,
       };
       criazuno({
@@ -117,10 +116,17 @@
         volume: s.bytes,
         escreve: (fd, bytes) => {
           if (s !== programa.atual) s.saida.push(bytes);
-          else if (s.esperando) programa.mostra(s, bytes);
           else term.write(bytes);
         },
-        pedelinha: (prompt, comando, acorda) => programa.pedelinha(s, prompt, comando, acorda),
+        // The program's line editor (platform/editor_web.cpp).
+        desenha: (bytes) => term.write(bytes),
+        colunas: () => term.cols,
+        comecaleitura: () => {
+          if (s !== programa.atual) programa.assume(s);
+        },
+        temteclas: () => editor.temteclas(),
+        leteclas: (maximo, da) => programa.leteclas(s, maximo, da),
+        devolve: (bytes) => editor.devolve(bytes),
         guardavolume: (bytes) => programa.guarda(s, bytes),
         onAbort: (motivo) => programa.falhou(s, motivo),
       }).then((m) => {
@@ -153,7 +159,6 @@
     // and its file, and the one shown before (waiting in a read, or ended) is let go.
     assume(s) {
       editor.larga();
-      editor.limpahistorico();
       programa.atual = s;
       s.aberta = true;
       programa.poevolume(s.bytes && {nome: s.nome, bytes: s.bytes});
@@ -163,22 +168,26 @@
       if (s.aviso) term.write(s.aviso);
     },
 
-    // The program's read (platform/editor_web.cpp). An answer given at once, from keys already
-    // typed, lets the program go on without being suspended.
-    pedelinha(s, prompt, comando, acorda) {
-      if (s !== programa.atual) programa.assume(s);
+    // The program's read waits for keys (platform/editor_web.cpp). Keys given at once, from
+    // those already typed, let the program go on without being suspended.
+    leteclas(s, maximo, da) {
       let dentro = true;
       s.esperando = true;
-      editor.pede(deutf8.decode(prompt), comando, (r) => {
-        s.esperando = false;
-        for (const b of s.linha.splice(0)) term.write(b);  // a last piece without its line end
-        let n = r.tipo === 'fim' ? -1 : -2;
-        if (r.tipo === 'linha') {
-          s.modulo.linhapronta = utf8.encode(r.texto);
-          n = s.modulo.linhapronta.length;
-        }
-        if (dentro) acorda(n);
-        else programa.entra(s, () => acorda(n));
+      editor.leteclas({
+        maximo,
+        da: (bytes) => {
+          s.esperando = false;
+          if (dentro) da(bytes);
+          else programa.entra(s, () => da(bytes));
+        },
+        // Raw exports only while the program waits, never ccall.
+        mostra: (texto) => {
+          const m = s.modulo;
+          const bytes = utf8.encode(texto);
+          m.HEAPU8.set(bytes, m._zuno_area(bytes.length));
+          m._zuno_mostra();
+        },
+        larga: () => s.modulo._zuno_larga(),
       });
       dentro = false;
     },
@@ -191,49 +200,9 @@
       return !guarda.ligada() || guarda.grava(programa.volume);
     },
 
-    // What the program writes while it waits in a read (the line of a save that failed) goes
-    // under the line being typed, which is drawn again below it, a whole line at a time.
-    mostra(s, bytes) {
-      s.linha.push(bytes);
-      if (!bytes.includes(10)) return;
-      editor.mostra(s.linha.map((b) => deutf8.decode(b)).join(''));
-      s.linha = [];
-    },
-
-    // The editor waits for keys for a read of the session on screen: the save that waited for
-    // this moment is made (main's, through a raw export, as Tab's choices are asked).
-    aguarda() {
-      const s = programa.atual;
-      if (s && s.modulo && s.esperando) s.modulo._zuno_esperando();
-    },
-
     poevolume(volume) {
       programa.volume = volume;
       document.getElementById('baixa').disabled = !volume;
-    },
-
-    // Tab's choices for the line up to the cursor, from the shell's own completion. Called
-    // while the program waits in a read: raw exports only, never ccall.
-    completa(linha) {
-      const m = programa.atual.modulo;
-      const bytes = utf8.encode(linha);
-      const area = m._zuno_areatab(bytes.length);
-      m.HEAPU8.set(bytes, area);
-      let p = m._zuno_completa();
-      const campo = () => {
-        const fim = m.HEAPU8.indexOf(0, p);
-        const s = deutf8.decode(m.HEAPU8.subarray(p, fim));
-        p = fim + 1;
-        return s;
-      };
-      // `inicio` is a byte offset, right after a blank: the same count of characters before it.
-      const inicio = Array.from(deutf8.decode(bytes.subarray(0, Number(campo())))).length;
-      const lista = [];
-      for (let palavra = campo(); palavra !== ''; palavra = campo()) {
-        const mostra = campo();
-        lista.push({palavra, mostra, espaco: campo() === '1'});
-      }
-      return {inicio, lista};
     },
 
     acabou() {
@@ -287,7 +256,7 @@
     term.focus();
   });
 
-  const editor = new ZunoEditor(term, (linha) => programa.completa(linha), () => programa.aguarda());
+  const editor = new ZunoEditor(term);
   term.onData((dados) => editor.recebe(dados));
   term.focus();
   programa.comeca();

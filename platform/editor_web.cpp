@@ -41,6 +41,7 @@
 #include "platform/editor.h"
 #include "platform/editor_pagina.h"
 #include "platform/regras.h"
+#include "platform/texto.h"
 
 // clang-format off
 EM_JS(void, zuno_escreve, (int fd, const void* bytes, std::size_t n), {

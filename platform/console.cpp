@@ -369,6 +369,15 @@ int printf(const char* formato, ...) {
     return 0;
 }
 
+void dica(std::string_view texto) {
+    if (!modo.terminal) return;
+    poesgr(39);
+    if (modo.cor) poe("\x1b[2m");
+    poe(texto);
+    if (modo.cor) poe("\x1b[22m");
+    poe("\n");
+}
+
 void ecoatexto(std::string_view digitado) {
     poesgr(39);
     if (modo.terminal) poe(mostravel(digitado));

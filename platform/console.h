@@ -97,6 +97,11 @@ void crepete(char celula, int vezes);
 // every byte the program writes goes through the one stream.
 int printf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
 
+// A line for a person at a terminal, after a message: written, with its line end, only when
+// stdout is a terminal (never into a pipe or a file, so that a script's bytes do not change),
+// and dim where colours are sent. `texto` is the system's own ASCII text.
+void dica(std::string_view texto);
+
 // Standard-output text that someone typed, shown back as mostravel renders it (NUL bytes too,
 // off a terminal). A long text may be flushed in pieces: nothing of it is kept back.
 void ecoatexto(std::string_view digitado);

@@ -4,6 +4,7 @@
 
 #include "commands/comandos.h"
 #include "platform/console.h"
+#include "shell/dicas.h"
 #include "views/visoes.h"
 #include "volume/caminho.h"
 #include "volume/volume.h"
@@ -56,6 +57,8 @@ void despacha() {
         }
     }
     printf("Comando ou nome de arquivo invalido\n");
+    std::string d = dicapara(comando);
+    if (!d.empty()) dica(d);
 }
 
 }  // namespace

@@ -459,6 +459,29 @@ class Roteiro(TelaTeste):
         self.assertIn('"name": "ex", "ext": "txt"', volume)
 
 
+class Dicas(TelaTeste):
+    @simples
+    def test_the_word_of_another_shell_gets_a_dim_hint(self):
+        casos = [
+            ("ls", "Dica: verd lista um diretorio (verd docs); ajuda lista os comandos."),
+            ("mkdir docs", "Dica: criad cria um diretorio (criad docs); ajuda lista os comandos."),
+            ("EXIT", "Dica: shutdown encerra o sistema."),
+            ("Verd", "Dica: os comandos se escrevem em minusculas: verd."),
+            ("xyz", None),
+        ]
+        t = self.abre()
+        for linha, dica in casos:
+            with self.subTest(linha):
+                t.comando(linha)
+                y = t.tela.cursor.y
+                if dica is None:
+                    self.assertEqual(t.linha(y - 1), "Comando ou nome de arquivo invalido")
+                    continue
+                self.assertEqual(t.linhas()[y - 2:y + 1],
+                                 ["Comando ou nome de arquivo invalido", dica, "#"])
+                self.assertIn(b"\x1b[2m" + dica.encode() + b"\x1b[22m", t.bruto)
+
+
 class Ambiente(TelaTeste):
     def test_no_color(self):
         t = self.abre({"NO_COLOR": "1"})

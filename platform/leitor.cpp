@@ -173,7 +173,7 @@ void leitor::mostralinha() {
         bruto.erase(corte, fimlinha - corte);
         lf = corte + (lf - fimlinha);
     }
-    ecoatexto("\n");
+    printf("\n");  // the line's own end, never shown as a control character
     ecoado = lf == bruto.size() ? lf : lf + 1;
 }
 

@@ -459,6 +459,24 @@ class Roteiro(TelaTeste):
         self.assertIn('"name": "ex", "ext": "txt"', volume)
 
 
+class Eco(TelaTeste):
+    def test_a_scripts_lines_are_shown_as_typed_on_a_terminal(self):
+        pasta = self.pasta()
+        with open(os.path.join(pasta, "demo"), "wb") as f:
+            f.write(b"criad a\nver\ncriaa a\\x\x1b.t\n0\n1\n")
+        t = Tela(None, pasta, programa=["ZUNO", "--echo", "--clock=1999-03-05 09:07", "demo"])
+        self.addCleanup(t.fecha)
+        self.assertEqual(t.termina(), 0)
+        # A control character inside a line is a "?"; the line's own end is a line end.
+        self.assertEqual(t.linhas()[7:13], [
+            "#criad a",
+            "#ver",
+            "ZUNO 99 Kernel 1.6.1",
+            "#criaa a\\x?.t",
+            "Digite o tamanho do arquivo: 0",
+            "Erro: Tamanho precisa ser maior que 0"])
+
+
 class Dicas(TelaTeste):
     @simples
     def test_the_word_of_another_shell_gets_a_dim_hint(self):

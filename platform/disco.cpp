@@ -200,6 +200,30 @@ std::string resolvecaminho(const std::string& caminho) {
     return r;  // a loop of links: opening it says so
 }
 
+int learquivo(const std::string& caminho, std::string& texto, std::string& erro) {
+    texto.clear();
+    int fd = ::open(caminho.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return 0;
+        erro = motivo(errno);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) erro = motivo(errno);
+    else if (S_ISDIR(st.st_mode)) erro = motivo(EISDIR);
+    else if (!S_ISREG(st.st_mode)) erro = "not a regular file";
+    bool certo = erro.empty() && lefd(fd, texto, erro);
+    ::close(fd);
+    if (!certo) texto.clear();
+    return certo ? 1 : -1;
+}
+
+bool mesmoarquivo(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 int abrearquivo(const std::string& caminho, std::string& texto, std::string& erro) {
     texto.clear();
     if (!conferepasta(caminho, erro)) return -1;

@@ -38,6 +38,15 @@ std::string resolvecaminho(const std::string& caminho);
 // no save holds locked).
 int abrearquivo(const std::string& caminho, std::string& texto, std::string& erro);
 
+// Reads the file at `caminho` (links followed) into `texto`, holding nothing and changing
+// nothing: a volume to start from or to compare. Returns 1, or 0 when there is no such file, or
+// -1 with `erro` set: "Is a directory", "not a regular file" (refused without waiting on it),
+// the reason it cannot be read, or "larger than 4 MiB, no volume is".
+int learquivo(const std::string& caminho, std::string& texto, std::string& erro);
+
+// Whether `a` and `b` both exist and are one file (by any names).
+bool mesmoarquivo(const std::string& a, const std::string& b);
+
 // Whether the file held since abrearquivo or the last save has been removed from its name
 // meanwhile: the volume is then in no file, though it has not changed.
 bool arquivoperdido(const std::string& caminho);

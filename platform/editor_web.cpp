@@ -258,6 +258,13 @@ gravacao gravaarquivo(const std::string&, const std::string& texto, std::string&
     return gravacao::FALHOU;
 }
 
+// The page starts no session from a second file: what it reads is its one volume.
+int learquivo(const std::string& caminho, std::string& texto, std::string& erro) {
+    return abrearquivo(caminho, texto, erro);
+}
+
+bool mesmoarquivo(const std::string&, const std::string&) { return false; }
+
 bool arquivoperdido(const std::string&) { return false; }  // the page's file is its own
 
 void fechaarquivo() {}

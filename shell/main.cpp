@@ -66,7 +66,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     zuno::volumeguardado guarda(o.volume);
-    if (o.volume && !guarda.abre()) return 1;
+    if (o.volume && !guarda.abre(o.origem)) return 1;
+    if (!o.volume && o.origem && !zuno::volumeguardado::leorigem(o.origem)) return 1;
     zuno::abretela(tela());
     if (o.relogiofixo) zuno::fixarelogio(o.data, o.hora);
     zuno::leitor entrada(fd);
@@ -79,7 +80,7 @@ int main(int argc, char* argv[]) {
         entrada.continuacom(0, entradaterminal && isatty(1),
                             entradaterminal ? preparateclado : nullptr, o.eco && !entradaterminal);
     }
-    if (o.volume) zuno::rodasessao(entrada, entradaterminal);
+    if (o.volume || o.origem) zuno::rodasessao(entrada, entradaterminal);
     else zuno::rodashell(entrada, entradaterminal);
     bool guardado = guarda.fecha();
     zuno::fechatela();

@@ -12,7 +12,7 @@ namespace zuno {
 
 namespace {
 
-enum { OP_ECO = 1, OP_RELOGIO, OP_AJUDA, OP_VERSAO, OP_VOLUME };
+enum { OP_ECO = 1, OP_RELOGIO, OP_AJUDA, OP_VERSAO, OP_VOLUME, OP_ORIGEM };
 
 const struct option longas[] = {
     {"echo", no_argument, nullptr, OP_ECO},
@@ -21,6 +21,7 @@ const struct option longas[] = {
     {"version", no_argument, nullptr, OP_VERSAO},
     {"interactive", no_argument, nullptr, 'i'},
     {"volume", required_argument, nullptr, OP_VOLUME},
+    {"from", required_argument, nullptr, OP_ORIGEM},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -58,6 +59,13 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
             }
             o.volume = optarg;
             break;
+        case OP_ORIGEM:
+            if (!*optarg) {
+                std::fprintf(stderr, "zuno: --from needs a file name\n");
+                return erroduso(programa);
+            }
+            o.origem = optarg;
+            break;
         case OP_RELOGIO:
             if (!lemomento(optarg, o.data, o.hora)) {
                 std::fprintf(stderr,
@@ -85,6 +93,8 @@ void mostrauso() {
     printf("Reads its commands from SCRIPT, or from standard input when SCRIPT is - or absent.\n");
     printf("\n");
     printf("      --volume=FILE read the volume from FILE, and save every change there\n");
+    printf("      --from=FILE   start from the volume in FILE, which is never written; with a\n");
+    printf("                    kept volume, only while its own file does not exist yet\n");
     printf("  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n");
     printf("      --echo        show each line read from a script after its prompt\n");
     printf("      --clock=WHEN  stamp every entry with WHEN instead of the system clock:\n");

@@ -16,6 +16,7 @@ struct opcoes {
     const char* roteiro = nullptr;  // SCRIPT, read instead of stdin; null or "-": stdin
     bool interativo = false;        // -i: once SCRIPT ends without shutdown, stdin goes on
     const char* volume = nullptr;   // --volume=FILE: the volume is read from FILE and kept there
+    const char* origem = nullptr;   // --from=FILE: the volume to start from, never written
 };
 
 // Reads argv with getopt_long into `o`, which it starts afresh. Returns 0, or 2 after a usage
@@ -25,6 +26,7 @@ struct opcoes {
 // --help names the program as it was run, so that it can be typed as it stands.
 //   zuno --echo --clock='1999-03-05 09:07' s.txt  eco, relogiofixo, roteiro "s.txt"; 0
 //   zuno -i --volume=aula.json setup.txt           interativo, volume "aula.json", roteiro
+//   zuno --from=aula.json --volume=ana.json        origem "aula.json", volume "ana.json"
 //   zuno --frob                                    2
 int leopcoes(int argc, char* argv[], opcoes& o);
 

@@ -24,6 +24,7 @@ std::string le(std::vector<std::string> args) {
     if (o.relogiofixo)
         r += "clock " + std::to_string(o.data.da_day) + "/" + std::to_string(o.data.da_mon) + " ";
     if (o.volume) r += std::string("volume ") + o.volume + " ";
+    if (o.origem) r += std::string("from ") + o.origem + " ";
     if (o.interativo) r += "interactive ";
     r += o.roteiro ? std::string("script ") + o.roteiro : "stdin";
     return r;
@@ -47,6 +48,9 @@ TEST(Opcoes, ReadsTheCommandLine) {
         {{"--volume", "v.json", "--interactive"}, "volume v.json interactive stdin"},
         {{"--volume"}, "status 2"},
         {{"--volume="}, "status 2"},
+        {{"--from=aula.json", "--volume=ana.json"}, "volume ana.json from aula.json stdin"},
+        {{"--from", "aula.json"}, "from aula.json stdin"},
+        {{"--from="}, "status 2"},
         {{"--frob"}, "status 2"},
         {{"-x"}, "status 2"},
         {{"--clock"}, "status 2"},

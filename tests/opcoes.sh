@@ -49,6 +49,7 @@ ajuda() { printf "Try '%s --help' for more information.\n" "$zuno"; }
 { printf "zuno: option '--clock' requires an argument\n"; ajuda; } >"$tmp/semvalor"
 { printf "zuno: extra operand 'b.txt'\n"; ajuda; } >"$tmp/outro"
 { printf "zuno: --volume needs a file name\n"; ajuda; } >"$tmp/semvolume"
+{ printf "zuno: --from needs a file name\n"; ajuda; } >"$tmp/semorigem"
 printf "zuno: cannot open '%s': No such file or directory\n" "$tmp/nada.txt" >"$tmp/nada"
 printf "zuno: cannot open '%s': Is a directory\n" "$tmp" >"$tmp/pasta"
 relogiomal() {
@@ -69,6 +70,7 @@ caso unknown-short   /dev/null 2 - "$tmp/curta" "$zuno" -x
 caso clock-no-value  /dev/null 2 - "$tmp/semvalor" "$zuno" --clock
 caso two-scripts     /dev/null 2 - "$tmp/outro" "$zuno" a.txt b.txt
 caso volume-empty    /dev/null 2 - "$tmp/semvolume" "$zuno" --volume=
+caso from-empty      /dev/null 2 - "$tmp/semorigem" "$zuno" --from=
 caso missing-script  /dev/null 1 - "$tmp/nada" "$zuno" "$tmp/nada.txt"
 caso script-is-dir   /dev/null 1 - "$tmp/pasta" "$zuno" "$tmp"
 caso script          /dev/null 0 "$listagem/out" - "$zuno" "$relogio" "$listagem/in"
@@ -88,7 +90,7 @@ nome=help
 "$zuno" --help >"$tmp/saida" 2>"$tmp/erro" || falha "exit status $?"
 [ -s "$tmp/erro" ] && falha "wrote to stderr"
 [ "$(head -n 1 "$tmp/saida")" = "Usage: zuno [OPTION]... [SCRIPT]" ] || falha "no usage line"
-for opcao in --echo --clock=WHEN --help --version --volume=FILE --interactive; do
+for opcao in --echo --clock=WHEN --help --version --volume=FILE --from=FILE --interactive; do
     grep -q -e "$opcao" "$tmp/saida" || falha "$opcao not named"
 done
 

@@ -510,6 +510,59 @@ class Queda(Pasta):
                            "the deaths found few different saves: the run saved seldom")
 
 
+class Origem(Pasta):
+    """--from: a lab's starting volume, only ever read."""
+
+    def test_a_look_a_lab_a_second_day_and_refusals(self):
+        aula = os.path.join(self.pasta, "aula.json")
+        self.assertEqual(self.zuno(["--volume=aula.json", RELOGIO],
+                                   b"criad aula\ncriaa aula\\ex.txt\n600\n")[0], 0)
+        modelo = le(aula)
+        os.chmod(self.pasta, 0o755)
+        # Alone: a look, in a folder that cannot be written, and nothing is written anywhere.
+        os.chmod(self.pasta, 0o555)
+        status, saida, falha = self.zuno(["--from=aula.json"], b"verd aula\ncriad x\n",
+                                         NOBODY)
+        os.chmod(self.pasta, 0o755)
+        self.assertEqual((status, falha), (0, b""))
+        self.assertIn(b"ex       txt        600  5/3/1999  09:07", saida)
+        self.assertEqual(self.restos(), ["aula.json"])
+        self.assertEqual(le(aula), modelo)
+        # The first day: OUT does not exist, is made from FILE at once, and keeps the work.
+        status, _, falha = self.zuno(["--from=aula.json", "--volume=ana.json", RELOGIO],
+                                     b"criad ana\n")
+        self.assertEqual((status, falha), (0, b""))
+        ana = le(os.path.join(self.pasta, "ana.json"))
+        self.assertIn(b'"name": "ana"', ana)
+        self.assertIn(b'"name": "ex"', ana)
+        self.assertEqual(le(aula), modelo)
+        # The second day: OUT exists and FILE is not read (it is not even there).
+        os.rename(aula, aula + ".fora")
+        status, saida, falha = self.zuno(["--from=aula.json", "--volume=ana.json"], b"arvore\n")
+        self.assertEqual((status, falha), (0, b""))
+        self.assertIn(b"RAIZ\n\xc3\xc4\xc4ana\n\xc0\xc4\xc4aula\n", saida)
+        os.rename(aula + ".fora", aula)
+        os.unlink(os.path.join(self.pasta, "ana.json"))
+        casos = [
+            (["--from=nada.json", "--volume=ana.json"],
+             "zuno: nada.json: No such file or directory\n"),
+            (["--from=ruim.json", "--volume=ana.json"],
+             "zuno: ruim.json: not JSON: at line 1, column 1: syntax error while parsing value "
+             "- invalid literal\n"),
+            (["--from=ruim.json"], "zuno: ruim.json: not JSON: at line 1, column 1: syntax "
+                                   "error while parsing value - invalid literal\n"),
+            (["--from=aula.json", "--volume=aula.json"],
+             "zuno: aula.json: --from and --volume name the same file\n"),
+        ]
+        escreve(os.path.join(self.pasta, "ruim.json"), b"x\n")
+        for args, erro in casos:
+            with self.subTest(args):
+                status, saida, falha = self.zuno(args, b"criad x\n")
+                self.assertEqual((status, saida, falha.decode()), (1, b"", erro))
+                self.assertEqual(self.restos(), ["aula.json", "ruim.json"])
+                self.assertEqual(le(aula), modelo)
+
+
 class Continua(Pasta):
     def test_the_second_run_shows_what_one_run_would_have_shown(self):
         linhas = sessao(11, 80) + ["verd a\n", "verd b\n", "arvore\n", "mapa\n"]

@@ -27,8 +27,22 @@ volumeguardado::~volumeguardado() {
     vigiado = nullptr;
 }
 
-bool volumeguardado::abre() {
+bool volumeguardado::leorigem(const char* origem) {
+    std::string texto, erro;
+    int lido = learquivo(resolvecaminho(origem), texto, erro);
+    iniciavolume();
+    if (lido == 0) erro = "No such file or directory";
+    if (lido > 0 && levolume(texto, erro)) return true;
+    std::fprintf(stderr, "zuno: %s: %s\n", origem, erro.c_str());
+    return false;
+}
+
+bool volumeguardado::abre(const char* origem) {
     caminho = resolvecaminho(nome);
+    if (origem && mesmoarquivo(caminho, resolvecaminho(origem))) {
+        std::fprintf(stderr, "zuno: %s: --from and --volume name the same file\n", nome);
+        return false;
+    }
     std::string texto, erro;
     int lido = abrearquivo(caminho, texto, erro);
     iniciavolume();
@@ -37,6 +51,15 @@ bool volumeguardado::abre() {
         if (lido > 0) fechaarquivo();
         std::fprintf(stderr, "zuno: %s: %s\n", nome, erro.c_str());
         return false;
+    }
+    // The lab's start is in FILE before the session begins, as if FILE had held it.
+    if (lido == 0 && origem) {
+        if (!leorigem(origem)) return false;
+        if (gravar(caminho, escrevevolume(), erro) == gravacao::FALHOU) {
+            fechaarquivo();
+            std::fprintf(stderr, "zuno: %s: cannot be made: %s\n", nome, erro.c_str());
+            return false;
+        }
     }
     tentada = feita = gtrocas;
     aberto = true;

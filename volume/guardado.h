@@ -25,7 +25,10 @@ struct volumeguardado {
     // Opens FILE (platform/disco.h) and reads the volume from it, or starts an empty one when
     // there is none; from now on the platform's moments save it. False after one line on
     // stderr, "zuno: v.json: in use by another process", FILE untouched and not held.
-    bool abre();
+    // With `origem` (a lab's starting volume), a FILE that does not exist yet is made at once
+    // from the volume in `origem`, which is only read; a FILE that exists is read as ever and
+    // `origem` is not. Both naming one file is refused.
+    bool abre(const char* origem = nullptr);
 
     // A moment of the platform: the volume is saved if it changed since the last save tried.
     // A save that fails costs one line on stderr, "zuno: v.json: not saved: No space left on
@@ -38,6 +41,10 @@ struct volumeguardado {
     // volume is not in FILE, after the line on stderr (not repeated when the last save tried
     // was of this very state and failed the same way).
     bool fecha();
+
+    // Reads the volume from the file `origem` and writes nothing, ever (--from alone).
+    // False after one line on stderr, the volume as it was.
+    static bool leorigem(const char* origem);
 
 private:
     bool grava();  // one save, and its line on stderr when it fails

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -164,7 +165,10 @@ TEST(Regras, TheListIsReadlinesOwn) {
     setenv("INPUTRC", "/dev/null", 1);
     rl_instream = stdin;
     rl_outstream = f;
+    // readline sets the process's locale from the environment; the other tests want the C one.
+    const std::string local = std::setlocale(LC_CTYPE, nullptr);
     rl_initialize();
+    std::setlocale(LC_CTYPE, local.c_str());
     for (const disposicao& d : disposicoes) {
         if (!d.utf8 || d.nomes[0] == "中文") continue;
         SCOPED_TRACE(d.nomes[0] + " " + std::to_string(d.colunas));

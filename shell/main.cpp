@@ -15,6 +15,7 @@
 #include "shell/completa.h"
 #include "shell/opcoes.h"
 #include "shell/shell.h"
+#include "volume/compara.h"
 #include "volume/guardado.h"
 #include "volume/volume.h"
 
@@ -46,6 +47,13 @@ int main(int argc, char* argv[]) {
         else zuno::mostraversao();
         zuno::fechatela();
         return 0;
+    }
+
+    if (o.esperado) {  // a teacher's look at two volumes: no session
+        zuno::abretela(tela());
+        int status = zuno::comparavolumes(o.esperado, o.roteiro, o.datas);
+        zuno::fechatela();
+        return status;
     }
 
     int fd = 0;

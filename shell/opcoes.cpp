@@ -12,7 +12,7 @@ namespace zuno {
 
 namespace {
 
-enum { OP_ECO = 1, OP_RELOGIO, OP_AJUDA, OP_VERSAO, OP_VOLUME, OP_ORIGEM };
+enum { OP_ECO = 1, OP_RELOGIO, OP_AJUDA, OP_VERSAO, OP_VOLUME, OP_ORIGEM, OP_COMPARA, OP_DATAS };
 
 const struct option longas[] = {
     {"echo", no_argument, nullptr, OP_ECO},
@@ -22,6 +22,8 @@ const struct option longas[] = {
     {"interactive", no_argument, nullptr, 'i'},
     {"volume", required_argument, nullptr, OP_VOLUME},
     {"from", required_argument, nullptr, OP_ORIGEM},
+    {"compare", required_argument, nullptr, OP_COMPARA},
+    {"dates", no_argument, nullptr, OP_DATAS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -66,6 +68,8 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
             }
             o.origem = optarg;
             break;
+        case OP_COMPARA: o.esperado = optarg; break;
+        case OP_DATAS: o.datas = true; break;
         case OP_RELOGIO:
             if (!lemomento(optarg, o.data, o.hora)) {
                 std::fprintf(stderr,
@@ -84,6 +88,10 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         std::fprintf(stderr, "zuno: extra operand '%s'\n", argv[optind]);
         return erroduso(programa);
     }
+    if (o.esperado && !o.roteiro) {
+        std::fprintf(stderr, "zuno: --compare needs the volume to compare with '%s'\n", o.esperado);
+        return erroduso(programa);
+    }
     return 0;
 }
 
@@ -95,6 +103,10 @@ void mostrauso() {
     printf("      --volume=FILE read the volume from FILE, and save every change there\n");
     printf("      --from=FILE   start from the volume in FILE, which is never written; with a\n");
     printf("                    kept volume, only while its own file does not exist yet\n");
+    printf("      --compare=FILE\n");
+    printf("                    print what differs between the volume in FILE and the one\n");
+    printf("                    in SCRIPT, and run nothing: status 0 equal, 1 not\n");
+    printf("      --dates       in a comparison, dates and times count too\n");
     printf("  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n");
     printf("      --echo        show each line read from a script after its prompt\n");
     printf("      --clock=WHEN  stamp every entry with WHEN instead of the system clock:\n");

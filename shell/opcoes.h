@@ -13,10 +13,12 @@ struct opcoes {
     bool relogiofixo = false;  // --clock=WHEN: every entry is stamped `data` and `hora`
     date data{};
     time hora{};
-    const char* roteiro = nullptr;  // SCRIPT, read instead of stdin; null or "-": stdin
-    bool interativo = false;        // -i: once SCRIPT ends without shutdown, stdin goes on
-    const char* volume = nullptr;   // --volume=FILE: the volume is read from FILE and kept there
-    const char* origem = nullptr;   // --from=FILE: the volume to start from, never written
+    const char* roteiro = nullptr;   // SCRIPT, read instead of stdin; null or "-": stdin
+    bool interativo = false;         // -i: once SCRIPT ends without shutdown, stdin goes on
+    const char* volume = nullptr;    // --volume=FILE: the volume is read from FILE and kept there
+    const char* origem = nullptr;    // --from=FILE: the volume to start from, never written
+    const char* esperado = nullptr;  // --compare=FILE: SCRIPT is a volume compared with FILE
+    bool datas = false;              // --dates: the comparison looks at dates and times too
 };
 
 // Reads argv with getopt_long into `o`, which it starts afresh. Returns 0, or 2 after a usage
@@ -27,6 +29,8 @@ struct opcoes {
 //   zuno --echo --clock='1999-03-05 09:07' s.txt  eco, relogiofixo, roteiro "s.txt"; 0
 //   zuno -i --volume=aula.json setup.txt           interativo, volume "aula.json", roteiro
 //   zuno --from=aula.json --volume=ana.json        origem "aula.json", volume "ana.json"
+//   zuno --compare=esperado.json ana.json          esperado "esperado.json", roteiro "ana.json"
+//   zuno --compare=esperado.json                   2 (no volume to compare with it)
 //   zuno --frob                                    2
 int leopcoes(int argc, char* argv[], opcoes& o);
 

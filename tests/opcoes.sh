@@ -50,6 +50,18 @@ ajuda() { printf "Try '%s --help' for more information.\n" "$zuno"; }
 { printf "zuno: extra operand 'b.txt'\n"; ajuda; } >"$tmp/outro"
 { printf "zuno: --volume needs a file name\n"; ajuda; } >"$tmp/semvolume"
 { printf "zuno: --from needs a file name\n"; ajuda; } >"$tmp/semorigem"
+{ printf "zuno: --compare needs the volume to compare with 'e.json'\n"; ajuda; } >"$tmp/semaluno"
+# Two volumes made by the program itself, a minute apart: a file's size and a directory differ.
+printf 'criad a\ncriaa a\\x.txt\n600\n' |
+    "$zuno" --clock='1999-03-05 09:07' --volume="$tmp/e.json" >/dev/null
+printf 'criad a\ncriaa a\\x.txt\n700\ncriad b\n' |
+    "$zuno" --clock='1999-03-05 09:08' --volume="$tmp/s.json" >/dev/null
+printf 'a\\x.txt: tamanho 700, esperado 600\nsobra b\\\n' >"$tmp/difere"
+{ printf 'a\\: data 5/3/1999 09:08:00.00, esperado 5/3/1999 09:07:00.00\n'
+  printf 'a\\x.txt: tamanho 700, esperado 600\n'
+  printf 'a\\x.txt: data 5/3/1999 09:08:00.00, esperado 5/3/1999 09:07:00.00\n'
+  printf 'sobra b\\\n'; } >"$tmp/difere-datas"
+printf 'zuno: %s: No such file or directory\n' "$tmp/nada.json" >"$tmp/semvol"
 printf "zuno: cannot open '%s': No such file or directory\n" "$tmp/nada.txt" >"$tmp/nada"
 printf "zuno: cannot open '%s': Is a directory\n" "$tmp" >"$tmp/pasta"
 relogiomal() {
@@ -71,6 +83,11 @@ caso clock-no-value  /dev/null 2 - "$tmp/semvalor" "$zuno" --clock
 caso two-scripts     /dev/null 2 - "$tmp/outro" "$zuno" a.txt b.txt
 caso volume-empty    /dev/null 2 - "$tmp/semvolume" "$zuno" --volume=
 caso from-empty      /dev/null 2 - "$tmp/semorigem" "$zuno" --from=
+caso compare-equal   /dev/null 0 - - "$zuno" --compare="$tmp/e.json" "$tmp/e.json"
+caso compare-differ  /dev/null 1 "$tmp/difere" - "$zuno" --compare="$tmp/e.json" "$tmp/s.json"
+caso compare-dates   /dev/null 1 "$tmp/difere-datas" - "$zuno" --dates --compare="$tmp/e.json" "$tmp/s.json"
+caso compare-missing /dev/null 2 - "$tmp/semvol" "$zuno" --compare="$tmp/e.json" "$tmp/nada.json"
+caso compare-alone   /dev/null 2 - "$tmp/semaluno" "$zuno" --compare=e.json
 caso missing-script  /dev/null 1 - "$tmp/nada" "$zuno" "$tmp/nada.txt"
 caso script-is-dir   /dev/null 1 - "$tmp/pasta" "$zuno" "$tmp"
 caso script          /dev/null 0 "$listagem/out" - "$zuno" "$relogio" "$listagem/in"
@@ -90,7 +107,8 @@ nome=help
 "$zuno" --help >"$tmp/saida" 2>"$tmp/erro" || falha "exit status $?"
 [ -s "$tmp/erro" ] && falha "wrote to stderr"
 [ "$(head -n 1 "$tmp/saida")" = "Usage: zuno [OPTION]... [SCRIPT]" ] || falha "no usage line"
-for opcao in --echo --clock=WHEN --help --version --volume=FILE --from=FILE --interactive; do
+for opcao in --echo --clock=WHEN --help --version --volume=FILE --from=FILE --compare=FILE \
+             --dates --interactive; do
     grep -q -e "$opcao" "$tmp/saida" || falha "$opcao not named"
 done
 

@@ -1,0 +1,39 @@
+// Two volume files compared, for a teacher who holds the expected volume and grades a
+// student's: what differs, one line each, in the shell's own terms.
+//
+// Each file is read and validated exactly as a kept volume is (imagem.h's levolume), then
+// copied out of the live globals into a tree of its own, so that the two can stand side by
+// side; the live volume is left empty, as iniciavolume makes it, whatever happens.
+//
+// An entry is known by its list (directory or file) and its exact name and extension bytes.
+// A path is written as it is typed, "docs\carta.txt", and a directory's with the backslash
+// that Tab puts after one, "docs\", so that a directory and a file of one name never read
+// alike. Granules are shown as verset's sectors (granule + 10) and then as granule numbers:
+//
+//   falta docs\carta.txt                 in the expected volume, not in the student's
+//   sobra docs\rascunho.txt              in the student's, not in the expected one
+//   falta docs\sub\                      the whole directory, with whatever it holds: one line
+//   docs\carta.txt: tamanho 600, esperado 700
+//   docs\carta.txt: setores 11 12 (granulos 1 2), esperado setores 11 13 (granulos 1 3)
+//   docs\: setor 14 (granulo 4), esperado setor 10 (granulo 0)
+//   docs\carta.txt: data 5/3/1999 09:07:00.25, esperado 5/3/1999 09:07:00.00   (only `datas`)
+//
+// The order is the expected volume's tree, each list newest first as the file holds it and
+// verd shows it: a directory's own lines, then for each subdirectory its lines and its
+// subtree's, then the student's extra subdirectories, then the files, then the extra files,
+// these in the student's order. The order of a list itself is not compared: the dates (with
+// `datas`) and the granules already show an order of creation that differs.
+#pragma once
+
+namespace zuno {
+
+// Compares the volume files at `esperado` and `aluno`; writes the differences on standard
+// output through the console's printf (platform/console.h, the program's one output stream),
+// the size, the chain and, when `datas`, the date and time of each entry that both hold.
+// Returns 0 when nothing differs (nothing written), 1 when something does, or 2 when a file
+// cannot be used: then each such file, expected first, has one line on stderr, as --volume
+// refuses it ("zuno: aluno.json: Is a directory", "zuno: aluno.json: files[0].size: ..."), and
+// nothing is written on stdout. A file is only read: it may be read-only, locked or anyone's.
+int comparavolumes(const char* esperado, const char* aluno, bool datas);
+
+}  // namespace zuno

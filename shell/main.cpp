@@ -16,7 +16,9 @@
 #include "shell/opcoes.h"
 #include "shell/shell.h"
 #include "volume/compara.h"
+#include "volume/granulos.h"
 #include "volume/guardado.h"
+#include "volume/imagem.h"
 #include "volume/volume.h"
 
 namespace {
@@ -64,6 +66,18 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
+    // A volume given where a script goes, its --volume forgotten: run as commands, its lines
+    // would only be refused, one by one.
+    if (fd != 0) {
+        std::string inicio(256, '\0');
+        ssize_t n = ::pread(fd, &inicio[0], inicio.size(), 0);
+        inicio.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (zuno::pareceimagem(inicio)) {
+            std::fprintf(stderr, "zuno: %s: a volume file, not a script: give it as --volume=%s\n",
+                         o.roteiro, o.roteiro);
+            return 1;
+        }
+    }
     // As cat refuses it: every message would be read back as a command, without end.
     if (zuno::entradaehsaida(fd)) {
         std::fprintf(stderr, "zuno: %s: input file is output file\n", fd == 0 ? "-" : o.roteiro);
@@ -76,6 +90,7 @@ int main(int argc, char* argv[]) {
     zuno::volumeguardado guarda(o.volume);
     if (o.volume && !guarda.abre(o.origem)) return 1;
     if (!o.volume && o.origem && !zuno::volumeguardado::leorigem(o.origem)) return 1;
+    const uint32_t trocasantes = zuno::gtrocas;
     zuno::abretela(tela());
     if (o.relogiofixo) zuno::fixarelogio(o.data, o.hora);
     zuno::leitor entrada(fd);
@@ -91,6 +106,11 @@ int main(int argc, char* argv[]) {
     if (o.volume || o.origem) zuno::rodasessao(entrada, entradaterminal);
     else zuno::rodashell(entrada, entradaterminal);
     bool guardado = guarda.fecha();
+    if (!o.volume && o.origem && zuno::gtrocas != trocasantes)
+        std::fprintf(stderr,
+                     "zuno: %s: only looked at: this session's changes are not saved (keep them "
+                     "with --volume=FILE)\n",
+                     o.origem);
     zuno::fechatela();
     return guardado ? 0 : 1;
 }

@@ -88,6 +88,21 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         std::fprintf(stderr, "zuno: extra operand '%s'\n", argv[optind]);
         return erroduso(programa);
     }
+    // A comparison runs no session, and --dates is a comparison's alone.
+    const char* sobra = o.volume        ? "--volume"
+                        : o.origem      ? "--from"
+                        : o.eco         ? "--echo"
+                        : o.interativo  ? "--interactive"
+                        : o.relogiofixo ? "--clock"
+                                        : nullptr;
+    if (o.esperado && sobra) {
+        std::fprintf(stderr, "zuno: --compare runs no session: %s has nothing to do\n", sobra);
+        return erroduso(programa);
+    }
+    if (o.datas && !o.esperado) {
+        std::fprintf(stderr, "zuno: --dates goes with --compare\n");
+        return erroduso(programa);
+    }
     if (o.esperado && !o.roteiro) {
         std::fprintf(stderr, "zuno: --compare needs the volume to compare with '%s'\n", o.esperado);
         return erroduso(programa);
@@ -105,7 +120,8 @@ void mostrauso() {
     printf("                    kept volume, only while its own file does not exist yet\n");
     printf("      --compare=FILE\n");
     printf("                    print what differs between the volume in FILE and the one\n");
-    printf("                    in SCRIPT, and run nothing: status 0 equal, 1 not\n");
+    printf("                    in the file that follows, and run nothing: status 0 when\n");
+    printf("                    they agree, 1 when they differ\n");
     printf("      --dates       in a comparison, dates and times count too\n");
     printf("  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n");
     printf("      --echo        show each line read from a script after its prompt\n");

@@ -25,6 +25,8 @@ std::string le(std::vector<std::string> args) {
         r += "clock " + std::to_string(o.data.da_day) + "/" + std::to_string(o.data.da_mon) + " ";
     if (o.volume) r += std::string("volume ") + o.volume + " ";
     if (o.origem) r += std::string("from ") + o.origem + " ";
+    if (o.esperado) r += std::string("compare ") + o.esperado + " ";
+    if (o.datas) r += "dates ";
     if (o.interativo) r += "interactive ";
     r += o.roteiro ? std::string("script ") + o.roteiro : "stdin";
     return r;
@@ -51,6 +53,10 @@ TEST(Opcoes, ReadsTheCommandLine) {
         {{"--from=aula.json", "--volume=ana.json"}, "volume ana.json from aula.json stdin"},
         {{"--from", "aula.json"}, "from aula.json stdin"},
         {{"--from="}, "status 2"},
+        {{"--compare=e.json", "a.json", "--dates"}, "compare e.json dates script a.json"},
+        {{"--compare=e.json", "--volume=v.json", "a.json"}, "status 2"},
+        {{"--compare=e.json", "--echo", "a.json"}, "status 2"},
+        {{"--dates", "a.json"}, "status 2"},
         {{"--frob"}, "status 2"},
         {{"-x"}, "status 2"},
         {{"--clock"}, "status 2"},

@@ -62,6 +62,8 @@ printf 'a\\x.txt: tamanho 700, esperado 600\nsobra b\\\n' >"$tmp/difere"
   printf 'a\\x.txt: data 5/3/1999 09:08:00.00, esperado 5/3/1999 09:07:00.00\n'
   printf 'sobra b\\\n'; } >"$tmp/difere-datas"
 printf 'zuno: %s: No such file or directory\n' "$tmp/nada.json" >"$tmp/semvol"
+{ printf "zuno: --compare runs no session: --volume has nothing to do\n"; ajuda; } >"$tmp/semsessao"
+{ printf "zuno: --dates goes with --compare\n"; ajuda; } >"$tmp/semcompara"
 printf "zuno: cannot open '%s': No such file or directory\n" "$tmp/nada.txt" >"$tmp/nada"
 printf "zuno: cannot open '%s': Is a directory\n" "$tmp" >"$tmp/pasta"
 relogiomal() {
@@ -88,6 +90,8 @@ caso compare-differ  /dev/null 1 "$tmp/difere" - "$zuno" --compare="$tmp/e.json"
 caso compare-dates   /dev/null 1 "$tmp/difere-datas" - "$zuno" --dates --compare="$tmp/e.json" "$tmp/s.json"
 caso compare-missing /dev/null 2 - "$tmp/semvol" "$zuno" --compare="$tmp/e.json" "$tmp/nada.json"
 caso compare-alone   /dev/null 2 - "$tmp/semaluno" "$zuno" --compare=e.json
+caso compare-session /dev/null 2 - "$tmp/semsessao" "$zuno" --compare=e.json --volume=v.json s.json
+caso dates-alone     /dev/null 2 - "$tmp/semcompara" "$zuno" --dates
 caso missing-script  /dev/null 1 - "$tmp/nada" "$zuno" "$tmp/nada.txt"
 caso script-is-dir   /dev/null 1 - "$tmp/pasta" "$zuno" "$tmp"
 caso script          /dev/null 0 "$listagem/out" - "$zuno" "$relogio" "$listagem/in"

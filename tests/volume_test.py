@@ -524,8 +524,16 @@ class Origem(Pasta):
         status, saida, falha = self.zuno(["--from=aula.json"], b"verd aula\ncriad x\n",
                                          NOBODY)
         os.chmod(self.pasta, 0o755)
-        self.assertEqual((status, falha), (0, b""))
+        self.assertEqual((status, falha.decode()),
+                         (0, "zuno: aula.json: only looked at: this session's changes are not "
+                             "saved (keep them with --volume=FILE)\n"))
         self.assertIn(b"ex       txt        600  5/3/1999  09:07", saida)
+        self.assertEqual(self.zuno(["--from=aula.json"], b"verd\n")[2], b"",
+                         "a look that changed nothing says nothing")
+        # The volume given where a script goes: refused, not run as commands.
+        self.assertEqual(self.zuno(["aula.json"]),
+                         (1, b"", b"zuno: aula.json: a volume file, not a script: give it as "
+                                  b"--volume=aula.json\n"))
         self.assertEqual(self.restos(), ["aula.json"])
         self.assertEqual(le(aula), modelo)
         # The first day: OUT does not exist, is made from FILE at once, and keeps the work.

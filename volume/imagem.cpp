@@ -529,6 +529,13 @@ bool desescapanome(const std::string& texto, std::string& bytes) {
     return true;
 }
 
+bool pareceimagem(const std::string& inicio) {
+    std::size_t p = inicio.find_first_not_of(" \t\r\n");
+    if (inicio.compare(0, 3, "\xEF\xBB\xBF") == 0) p = inicio.find_first_not_of(" \t\r\n", 3);
+    return p != std::string::npos && inicio[p] == '{' &&
+           inicio.find("\"zuno-volume\"") != std::string::npos;
+}
+
 std::string escrevevolume() {
     bool utf8 = saidautf8() || !cabeembytes(raiz);
     std::string r = "{\n  \"format\": \"zuno-volume\",\n  \"version\": " + std::to_string(VERSAO) +

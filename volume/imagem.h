@@ -53,6 +53,10 @@ std::string escrevevolume();
 // what it echoes of a file cannot act on a terminal.
 bool levolume(const std::string& texto, std::string& erro);
 
+// Whether `inicio`, the first bytes of a file, begin as a volume file does (its "format"
+// field near the top): a file given as a script that is in fact a volume.
+bool pareceimagem(const std::string& inicio);
+
 // A name's bytes as the file writes them (the escape above), and back; `desescapanome` returns
 // false for a backslash that does not begin a "\xHH".
 std::string escapanome(const std::string& bytes);

@@ -331,5 +331,25 @@ TEST_F(Imagem, RefusesWhatTheLimitsForbid) {
               "entries deeper than a path of 10 components reaches");
 }
 
+// A volume file given as a script is told from any script: no command line begins with "{".
+TEST_F(Imagem, TellsAVolumeFileFromAScript) {
+    struct caso {
+        const char* inicio;
+        bool volume;
+    };
+    const caso casos[] = {
+        {"{\n  \"format\": \"zuno-volume\",\n  \"version\": 1,", true},
+        {"\xEF\xBB\xBF  {\"format\": \"zuno-volume\"", true},
+        {"criad docs\nverd\n", false},
+        {"{\"format\": \"zip\"}", false},
+        {"criad zuno-volume", false},
+        {"", false},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.inicio);
+        EXPECT_EQ(pareceimagem(c.inicio), c.volume);
+    }
+}
+
 }  // namespace
 }  // namespace zuno

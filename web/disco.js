@@ -207,7 +207,13 @@ class ZunoDisco {
     this.cadeia.innerHTML = '<defs><marker id="disco-seta" viewBox="0 0 10 10" refX="9" refY="5" ' +
       'markerWidth="3" markerHeight="3" orient="auto-start-reverse">' +
       '<path d="M0 0L10 5L0 10z" fill="#ffffff"/></marker></defs><g></g>';
-    corpo.append(this.cadeia);
+    // The marks of a step, a picture of their own: the animation of its opacity is the
+    // compositor's alone.
+    this.marcas = document.createElementNS(svg, 'svg');
+    this.marcas.setAttribute('class', 'disco-cadeia disco-marcas');
+    this.marcas.setAttribute('viewBox', '0 0 16 16');
+    this.marcas.setAttribute('aria-hidden', 'true');
+    corpo.append(this.marcas, this.cadeia);
     grade.append(corpo);
     grade.addEventListener('click', (e) => {
       const cel = e.target.closest('.disco-celula');
@@ -260,6 +266,31 @@ class ZunoDisco {
     this.rotulopasso.textContent = k === ultimo ? `${k} de ${ultimo} (agora)`
                                                 : `${k} de ${ultimo} (antes; só leitura)`;
     this.raiz.classList.toggle('disco-antes', k !== ultimo);
+    // The marks are drawn over the table, in one picture whose opacity alone is animated: the
+    // browser's compositor fades it, and the terminal's frames pay nothing for it. Each drawing
+    // gives the animation the other of two names, which starts the moment again.
+    this.vez = !this.vez;
+    this.raiz.classList.toggle('disco-outravez', this.vez);
+    const svg = 'http://www.w3.org/2000/svg';
+    const marcas = [];
+    for (const [gs, tipo, sinal] of [[mud.tomados, 'tomado', '+'], [mud.liberados, 'liberado', '\u2212']]) {
+      for (const g of gs) {
+        const x = g % 16;
+        const y = Math.floor(g / 16);
+        const q = document.createElementNS(svg, 'rect');
+        q.setAttribute('class', tipo);
+        q.setAttribute('x', x + 0.06);
+        q.setAttribute('y', y + 0.06);
+        q.setAttribute('width', 0.88);
+        q.setAttribute('height', 0.88);
+        const t = document.createElementNS(svg, 'text');
+        t.setAttribute('x', x + 0.96);
+        t.setAttribute('y', y + 0.4);
+        t.textContent = sinal;
+        marcas.push(q, t);
+      }
+    }
+    this.marcas.replaceChildren(...marcas);
 
     for (let g = 0; g < ZunoDisco.GRANULOS; g++) {
       const cel = this.celulas[g];
@@ -270,14 +301,8 @@ class ZunoDisco {
       cel.dataset.cor = i < 0 ? '' : String(i % ZunoDisco.CORES);
       cel.lastChild.textContent = i < 0 ? '' : ZunoDisco.letra(i);
       const marca = mud.tomados.has(g) ? 'tomado' : mud.liberados.has(g) ? 'liberado' : '';
-      // A mark drawn again restarts its moment.
-      if (marca) {
-        cel.removeAttribute('data-marca');
-        void cel.offsetWidth;
-        cel.dataset.marca = marca;
-      } else {
-        cel.removeAttribute('data-marca');
-      }
+      if (marca) cel.dataset.marca = marca;
+      else cel.removeAttribute('data-marca');
       cel.setAttribute('aria-label', `${ZunoDisco.nomegran(g)}: ` + (e ? `${e.caminho}, próximo ${
         m.proximo[g]}` : 'livre') + (marca ? (marca === 'tomado' ? ', tomado agora' : ', liberado agora') : ''));
     }

@@ -8,7 +8,9 @@
 // navigation to the first prompt in headless Chromium (the site served from 127.0.0.1, a fresh
 // page each time); and a pasted 10,000-line session (tests/gerasessao.py) from the paste until
 // the end of the session is drawn, with the volume kept in the browser's storage and without,
-// beside build/release/zuno running the same session with its stdout to a file. Medians of several runs; the machine's load moves them.
+// beside build/release/zuno running the same session with its stdout to a file; and for one
+// command at a time, the time until its prompt is drawn and until the picture of the volume
+// (web/disco.js) shows its step. Medians of several runs; the machine's load moves them.
 'use strict';
 
 const {execFileSync, spawnSync} = require('node:child_process');
@@ -16,6 +18,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
 const RAIZ = path.resolve(__dirname, '..');
@@ -61,8 +64,10 @@ function vigia() {
 
 async function main() {
   const tamanhos = {programa: 0, xterm: 0, resto: 0};
+  let comprimido = 0;  // each file as gzip -9 leaves it, as a server may send it
   for (const f of fs.readdirSync(SITE)) {
     const n = fs.statSync(path.join(SITE, f)).size;
+    comprimido += zlib.gzipSync(fs.readFileSync(path.join(SITE, f)), {level: 9}).length;
     if (f === 'zuno.js') tamanhos.programa += n;
     else if (f === 'xterm.js') tamanhos.xterm += n;
     else tamanhos.resto += n;
@@ -92,10 +97,12 @@ async function main() {
                 '--disable-sync', `--user-data-dir=${perfil}`];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const navegador = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-                                            headless: true, args});
+                                            headless: true, args, protocolTimeout: 30000});
   const primeiro = [];
   const colado = [];
   const guardado = [];  // the same paste with the volume kept in the browser's storage
+  const umprompt = [];
+  const umafigura = [];
   // The session as it can be pasted: its bytes read as UTF-8, without the control characters
   // that are keys at a prompt (a Ctrl-C among them would drop the rest of the paste).
   const texto = new TextDecoder().decode(sessao).replace(/[\x00-\x09\x0b-\x1f\x7f]/g, '');
@@ -125,6 +132,43 @@ async function main() {
       if (guarda) await page.evaluate(() => localStorage.clear());
       await page.close();
     }
+    // One command that changes the table (criad b, then deletad b, in turn), pasted at the
+    // prompt: the time until the next prompt
+    // is drawn (watched every frame) and until the panel shows the new step (as it is set).
+    const page = await navegador.newPage();
+    await page.evaluateOnNewDocument(vigia);
+    await page.goto(url);
+    await page.waitForFunction(() => window.zunoprimeiro !== undefined, {timeout: 30000});
+    for (let v = 0; v < 4 * VEZES; v++) {
+      const [p, q] = await page.evaluate((n) => new Promise((pronto) => {
+        const r = document.getElementById('disco');
+        const t = window.zunoTerminal;
+        let prompt = 0, figura = 0;
+        const acaba = () => prompt && figura && pronto([prompt, figura]);
+        new MutationObserver((_, o) => {
+          if (r.dataset.passo !== String(n + 1)) return;
+          figura = performance.now() - t0;
+          o.disconnect();
+          acaba();
+        }).observe(r, {attributes: true, attributeFilter: ['data-passo']});
+        const y0 = t.buffer.active.baseY + t.buffer.active.cursorY;
+        const olha = () => {
+          const b = t.buffer.active;
+          if (b.baseY + b.cursorY > y0 && b.cursorX === 1) {
+            prompt = performance.now() - t0;
+            acaba();
+          } else {
+            requestAnimationFrame(olha);
+          }
+        };
+        const t0 = performance.now();
+        t.paste(n % 2 ? 'deletad b\n' : 'criad b\n');
+        requestAnimationFrame(olha);
+      }), v);
+      umprompt.push(p);
+      umafigura.push(q);
+    }
+    await page.close();
   } finally {
     await navegador.close();
     servidor.close();
@@ -132,7 +176,7 @@ async function main() {
   }
 
   const total = tamanhos.programa + tamanhos.xterm + tamanhos.resto;
-  console.log(`site, build/web/site         ${kb(total)}`);
+  console.log(`site, build/web/site         ${kb(total)}   (gzipped file by file: ${kb(comprimido)})`);
   console.log(`  zuno.js (the program)      ${kb(tamanhos.programa)}   (at most 200 KB)`);
   console.log(`  xterm.js                   ${kb(tamanhos.xterm)}`);
   console.log(`  the rest                   ${kb(tamanhos.resto)}`);
@@ -143,6 +187,8 @@ async function main() {
   console.log(`the same, the volume kept in the browser: ${mediana(guardado).toFixed(0)} ms` +
               `   (runs ${guardado.map((x) => x.toFixed(0)).join(', ')})`);
   console.log(`the same session, native, stdout to a file: ${mediana(nativo).toFixed(1)} ms`);
+  console.log(`one command (criad), until its prompt is drawn: ${mediana(umprompt).toFixed(0)} ms; ` +
+              `until the picture shows its step: ${mediana(umafigura).toFixed(0)} ms`);
 }
 
 main().catch((e) => {

@@ -902,6 +902,373 @@ test('the picture of the page for the README', {skip: !FOTO && 'no PNG asked for
   }
 });
 
+// ---- The picture of the volume (web/disco.js) ----
+
+// What the panel shows, read from its data- attributes and its lines.
+function lepainel() {
+  const r = document.getElementById('disco');
+  return {
+    passo: Number(r.dataset.passo),
+    passos: Number(r.dataset.passos),
+    donos: [...r.querySelectorAll('[data-granulo]')].map((c) => c.dataset.dono),
+    proximos: [...r.querySelectorAll('[data-granulo]')].map((c) => c.dataset.proximo),
+    marcas: [...r.querySelectorAll('[data-granulo]')].map((c) => c.dataset.marca || ''),
+    granulos: [...r.querySelectorAll('[data-granulo]')].map((c) => Number(c.dataset.granulo)),
+    mudou: r.querySelector('.disco-mudou').textContent,
+    detalhe: r.querySelector('.disco-detalhe').textContent,
+    setas: r.querySelectorAll('.disco-cadeia g path').length,
+  };
+}
+
+// The panel once it shows step `passo` of `passos` (the last one when `passos` is left out).
+async function painel(p, passo, passos = passo + 1) {
+  await p.espera(`the panel at step ${passo} of ${passos}`, (a, b) => {
+    const r = document.getElementById('disco');
+    return r.dataset.passo === String(a) && r.dataset.passos === String(b);
+  }, passo, passos);
+  // Drawn in one frame with its attributes: the next frame sees all of it.
+  await p.le(() => new Promise((pronto) => requestAnimationFrame(() => pronto())));
+  return p.le(lepainel);
+}
+
+// Owner and next granule per granule, read from a volume file (THE VOLUME FILE in the manual),
+// the paths written as the shell writes them.
+function donosdoarquivo(bytes) {
+  const donos = new Array(256).fill('');
+  const proximos = new Array(256).fill('');
+  const arquivos = [];
+  const nome = (e) => (e.ext ? `${e.name}.${e.ext}` : e.name);
+  const poe = (caminho, gs) => gs.forEach((g, i) => {
+    assert.equal(donos[g], '', `granule ${g} in two chains`);
+    donos[g] = caminho;
+    proximos[g] = i + 1 < gs.length ? String(gs[i + 1]) : 'fim';
+  });
+  const desce = (d, pai) => {
+    for (const s of d.directories) {
+      poe(pai + nome(s), [s.granule]);
+      desce(s, pai + nome(s) + '\\');
+    }
+    for (const f of d.files) {
+      poe(pai + nome(f), f.granules);
+      arquivos.push({caminho: pai + nome(f), granulos: f.granules});
+    }
+  };
+  if (bytes) desce(JSON.parse(Buffer.from(bytes).toString('utf8')), '');
+  return {donos, proximos, arquivos};
+}
+
+// The lines that the command typed at row y printed, each line as the program wrote it (the
+// rows that the terminal wrapped joined again), up to the prompt after them.
+async function saida(p, y) {
+  return p.le((y0) => {
+    const t = window.zunoteste;
+    const fim = t.cursor().y;
+    const r = [];
+    for (let i = y0 + 1; i < fim; i++) {
+      if (t.continua(i)) r[r.length - 1] = t.logica(i);
+      else r.push(t.logica(i));
+    }
+    return r;
+  }, y);
+}
+
+// Types a command line and waits for the next prompt or the size question; true for the question.
+async function comandoou(p, linha) {
+  const antes = (await p.cursor()).y;
+  await p.page.keyboard.type(linha + '\n');
+  const pergunta = 'Digite o tamanho do arquivo: ';
+  await p.espera(`the prompt or the size question after ${JSON.stringify(linha)}`, (y0, q) => {
+    const c = window.zunoteste.cursor();
+    return c.y > y0 && ((c.linha === '#' && c.x === 1) || (c.linha === q.trimEnd() && c.x === q.length));
+  }, antes, pergunta);
+  return (await p.cursor()).linha !== '#';
+}
+
+// A small generator of its own, so that a seed gives the same session every time.
+function aleatorio(semente) {
+  let a = semente >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+test('random sessions: every cell agrees with the downloaded volume, with verset and with mapa', async () => {
+  for (const semente of [7, 1999]) {
+    const sorte = aleatorio(semente);
+    const um = (v) => v[Math.floor(sorte() * v.length)];
+    const p = await Pagina.abre(endereco);
+    try {
+      let arquivo = null;  // the last file downloaded: none before the first change
+      let passo = 0;
+      let visto = await painel(p, 0);
+      assert.deepEqual(visto.donos, new Array(256).fill(''));
+      for (let i = 0; i < 24; i++) {
+        const v = donosdoarquivo(arquivo);
+        const diretorios = [...new Set(v.donos.filter((d, g) => d && !v.arquivos.some((f) => f.caminho === d)))];
+        const pai = () => um(['', '', ...diretorios.map((d) => d + '\\')]);
+        const r = sorte();
+        // Creations by names that recur (refused as already there), sizes that fill the volume
+        // (refused for space), deletions of files, of directories full or empty, of nothing.
+        let linha, tamanho = null;
+        if (r < 0.25) linha = `criad ${pai()}${um(['d1', 'd2', 'fotos'])}`;
+        else if (r < 0.6) {
+          linha = `criaa ${pai()}${um(['a', 'b.txt', 'carta.txt', 'x.c'])}`;
+          tamanho = um([1, 511, 512, 513, 600, 1500, 3000, 40000, 90000]);
+        } else if (r < 0.8 && v.arquivos.length) linha = `deletaa ${um(v.arquivos).caminho}`;
+        else if (r < 0.9 && diretorios.length) linha = `deletad ${um(diretorios)}`;
+        else linha = um(['deletaa nada.txt', 'criaa fantasma\\a', 'deletad nada']);
+        if (await comandoou(p, linha)) await p.comando(String(tamanho ?? 5));
+
+        const agora = await p.le(() => !document.getElementById('baixa').disabled) ? (await p.baixa()).bytes : null;
+        const mudou = !(arquivo === null ? agora === null : agora !== null && Buffer.compare(arquivo, agora) === 0);
+        if (mudou) passo++;
+        arquivo = agora;
+        visto = await painel(p, passo);
+        const esperado = donosdoarquivo(arquivo);
+        assert.deepEqual(visto.granulos, [...Array(256).keys()]);
+        assert.deepEqual(visto.donos, esperado.donos, `seed ${semente}, after ${linha}`);
+        assert.deepEqual(visto.proximos, esperado.proximos, `seed ${semente}, after ${linha}`);
+        // The marks of the step: those whose owner changed, and those alone.
+        if (!mudou) continue;
+        assert.ok(visto.marcas.some((m) => m), `seed ${semente}: no mark after ${linha}`);
+
+        // What the program prints of the same volume: each file's sectors, granules + 10 in
+        // chain order, and the map's used and free cells.
+        for (const f of esperado.arquivos) {
+          await p.comando(`verset ${f.caminho}`);
+          const linhas = await saida(p, await p.onde(`#verset ${f.caminho}`));
+          assert.equal(linhas[0], 'Arquivo ocupando os setores:');
+          const setores = linhas[1].trim().split(/ +/).map(Number);
+          const cadeia = [];
+          for (let g = visto.donos.indexOf(f.caminho); g >= 0;) {
+            cadeia.push(g + 10);
+            g = visto.proximos[g] === 'fim' ? -1 : Number(visto.proximos[g]);
+          }
+          assert.deepEqual(setores, cadeia, `seed ${semente}: verset ${f.caminho}`);
+        }
+        await p.comando('mapa');
+        const [faixa] = await saida(p, await p.onde('#mapa'));
+        assert.deepEqual([...faixa.slice(10)].map((c) => c === '░'), visto.donos.map((d) => d === ''),
+                         `seed ${semente}: mapa after ${linha}`);
+      }
+      assert.ok(passo > 8, `seed ${semente}: only ${passo} changes`);
+    } finally {
+      await p.fecha();
+    }
+  }
+});
+
+test('the panel says what each command did to the table, and nothing for one that changed nothing', async () => {
+  const p = await Pagina.abre(endereco);
+  const tomados = (v) => v.granulos.filter((g) => v.marcas[g] === 'tomado');
+  const liberados = (v) => v.granulos.filter((g) => v.marcas[g] === 'liberado');
+  try {
+    let v = await painel(p, 0);
+    assert.equal(v.mudou, 'Início: um volume vazio.');
+    assert.deepEqual(tomados(v).concat(liberados(v)), []);
+    await p.comando('criad docs');
+    v = await painel(p, 1);
+    assert.equal(v.mudou, 'Passo 1: criad docs: granulo 0 (primeiro livre)');
+    assert.deepEqual(tomados(v), [0]);
+    await p.comando('criaa docs\\carta.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('600');
+    v = await painel(p, 2);
+    assert.equal(v.mudou, 'Passo 2: criaa docs\\carta.txt: granulos 1, 2 (primeiro livre)');
+    assert.deepEqual([tomados(v), liberados(v)], [[1, 2], []]);
+    await p.comando('criaa nota', 'Digite o tamanho do arquivo: ');
+    await p.comando('1500');
+    await painel(p, 3);
+    await p.comando('deletaa docs\\carta.txt');
+    v = await painel(p, 4);
+    assert.equal(v.mudou, 'Passo 4: deletaa docs\\carta.txt: granulos 1, 2 livres');
+    assert.deepEqual([tomados(v), liberados(v)], [[], [1, 2]]);
+    assert.equal(v.donos[1], '');
+    // First fit: the freed granules first, then the lowest free after the others.
+    await p.comando('criaa b.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('2000');
+    v = await painel(p, 5);
+    assert.equal(v.mudou, 'Passo 5: criaa b.txt: granulos 1, 2, 6, 7 (primeiro livre)');
+    assert.deepEqual([tomados(v), liberados(v)], [[1, 2, 6, 7], []]);
+    const depois = v;
+
+    // A refused command and a size question left with Ctrl-C: no save, no step, no new marks.
+    await p.comando('criad docs');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], 'Diretorio ja existe');
+    await p.comando('criaa x', 'Digite o tamanho do arquivo: ');
+    await p.digita('12');
+    await p.ctrl('c');
+    await p.prompt();
+    await p.comando('criaa grande', 'Digite o tamanho do arquivo: ');
+    await p.comando('999999');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], 'Espaco insuficiente em disco');
+    await p.comando('verd');  // one more command that reads, and a frame for a late drawing
+    assert.deepEqual(await painel(p, 5), depois);
+
+    // A pasted block is one step, as it is one save.
+    await p.le(() => window.zunoTerminal.paste('criad d1\ncriad d2\ndeletaa nota\n'));
+    v = await painel(p, 6);
+    assert.equal(v.mudou, 'Passo 6: deletaa nota: granulos 3, 4, 5 livres; criad d1: granulo 8 (primeiro livre); ' +
+                 'criad d2: granulo 9 (primeiro livre)');
+    assert.deepEqual([tomados(v), liberados(v)], [[8, 9], [3, 4, 5]]);
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('selecting a file, a directory or a cell draws its chain; the keyboard does it too', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('criad docs');
+    await p.comando('criaa docs\\a.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('600');
+    await p.comando('criaa nota', 'Digite o tamanho do arquivo: ');
+    await p.comando('100');
+    await p.comando('deletaa docs\\a.txt');
+    await p.comando('criaa longo.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('1600');  // 4 granules: 1, 2, then 4 and 5 after nota's 3
+    let v = await painel(p, 5);
+    assert.equal(v.setas, 0);
+    await p.page.click('#disco [data-caminho="longo.txt"]');
+    await p.espera('the chain of longo.txt', () => document.querySelector('.disco-detalhe').textContent.startsWith('longo.txt'));
+    v = await p.le(lepainel);
+    assert.equal(v.detalhe, 'longo.txt: 1 -> 2 -> 4 -> 5 -> fim (setores 11, 12, 14, 15)');
+    assert.equal(v.setas, 3);
+    // The tree says its size, granules and the bytes its last granule leaves unused.
+    assert.match(await p.le(() => document.querySelector('#disco [data-caminho="longo.txt"]').textContent),
+                 /1600 bytes, 4 granulos, 448 sem uso no último/);
+    assert.match(await p.le(() => document.querySelector('#disco [data-caminho="nota"]').textContent),
+                 /100 bytes, 1 granulo, 412 sem uso no último/);
+    assert.equal(await p.le(() => document.querySelector('.disco-livres').textContent),
+                 `Livres: 250 granulos, ${250 * 512} bytes`);
+
+    await p.page.click('#disco [data-granulo="3"]');
+    v = await p.le(lepainel);
+    assert.equal(v.detalhe, 'granulo 3 - setor 13: de nota, próximo fim. nota: 3 -> fim (setores 13)');
+    assert.equal(v.setas, 0);
+    await p.page.click('#disco [data-granulo="100"]');
+    v = await p.le(lepainel);
+    assert.equal(v.detalhe, 'granulo 100 - setor 110: livre');
+
+    // From the keyboard: the table is one stop of Tab, its arrows move, Enter selects.
+    await p.le(() => document.querySelector('#disco [data-granulo="100"]').focus());
+    await p.tecla('Home');
+    await p.tecla('PageUp');
+    await p.tecla('ArrowRight', 4);
+    await p.tecla('Enter');
+    v = await p.le(lepainel);
+    assert.equal(v.detalhe, 'granulo 4 - setor 14: de longo.txt, próximo 5. ' +
+                 'longo.txt: 1 -> 2 -> 4 -> 5 -> fim (setores 11, 12, 14, 15)');
+    assert.equal(await p.le(() => document.activeElement.dataset.granulo), '4');
+    assert.deepEqual(await p.le(() => [...document.querySelectorAll('#disco [data-granulo]')]
+        .filter((c) => c.tabIndex === 0).map((c) => c.dataset.granulo)), ['4']);
+    // docs, the first; then longo.txt and nota, the root's files, newest first as verd lists them
+    await p.le(() => document.querySelector('#disco [data-caminho]').focus());
+    await p.tecla('ArrowDown', 2);
+    await p.tecla(' ');
+    v = await p.le(lepainel);
+    assert.equal(v.detalhe, 'nota: 3 -> fim (setores 13)');
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('the step control shows an earlier step, read-only; a new command brings it back to now', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('criaa a.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('1000');
+    await p.comando('criad docs');
+    await p.comando('deletaa a.txt');
+    const agora = await painel(p, 3);
+    await p.page.click('#disco button[aria-label="Passo anterior"]');
+    let v = await painel(p, 2, 4);
+    assert.deepEqual(v.donos.slice(0, 3), ['a.txt', 'a.txt', 'docs']);
+    assert.equal(v.mudou, 'Passo 2: criad docs: granulo 2 (primeiro livre)');
+    // The slider's own keys.
+    await p.le(() => document.getElementById('disco-passo').focus());
+    await p.tecla('Home');
+    v = await painel(p, 0, 4);
+    assert.deepEqual(v.donos, new Array(256).fill(''));
+    await p.tecla('ArrowRight');
+    v = await painel(p, 1, 4);
+    assert.deepEqual([v.donos.slice(0, 3), v.proximos.slice(0, 3)], [['a.txt', 'a.txt', ''], ['1', 'fim', '']]);
+    await p.tecla('End');
+    assert.deepEqual(await painel(p, 3), agora);
+    await p.tecla('Home');
+    await painel(p, 0, 4);
+    // The terminal stays live: a command that changes nothing keeps the step shown...
+    await p.page.click('#terminal');
+    await p.comando('verd');
+    await painel(p, 0, 4);
+    // ...and one that changes the table shows now.
+    await p.comando('criad z');
+    v = await painel(p, 4);
+    assert.equal(v.mudou, 'Passo 4: criad z: granulo 0 (primeiro livre)');
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('an opened volume file is drawn before any command', async () => {
+  // The manual's example, as written there.
+  const f = arquivo('manual.json', JSON.stringify({
+    format: 'zuno-volume', version: 1, limits: 'bytes',
+    directories: [{name: 'docs', ext: '', date: '1999-03-05', time: '09:07:00.00', granule: 0,
+                   directories: [],
+                   files: [{name: 'carta', ext: 'txt', date: '1999-03-05', time: '09:07:00.00',
+                            size: 600, granules: [1, 2]}]}],
+    files: [],
+  }, null, 2) + '\n');
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('criad antes');
+    await painel(p, 1);
+    await p.abrevolume(f);
+    await p.espera('a new banner at the top', (b) => {
+      const tela = window.zunoteste.tela();
+      return b.every((l, i) => tela[i] === l) && window.zunoteste.cursor().x === 1;
+    }, BANNER);
+    const v = await painel(p, 0);
+    assert.deepEqual(v.donos.slice(0, 4), ['docs', 'docs\\carta.txt', 'docs\\carta.txt', '']);
+    assert.deepEqual(v.proximos.slice(0, 4), ['fim', '2', 'fim', '']);
+    assert.equal(v.mudou, 'Início: o volume aberto.');
+    assert.deepEqual(v.marcas, new Array(256).fill(''));
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('pictures of the panel at a laptop size and at a phone size', {skip: !FOTO && 'no PNG asked for'}, async () => {
+  for (const [largura, altura, nome] of [[1366, 768, 'portatil'], [390, 844, 'fone']]) {
+    const p = await Pagina.abre(endereco);
+    try {
+      await p.page.setViewport({width: largura, height: altura});
+      await p.le(() => window.zunoTerminal.paste(
+        'criad docs\ncriaa docs\\carta.txt\n600\ncriad docs\\fotos\ncriaa nota\n1500\n' +
+        'criaa a.txt\n2000\ndeletaa nota\n'));
+      await painel(p, 1);
+      await p.comando('criaa b.txt', 'Digite o tamanho do arquivo: ');
+      await p.comando('3000');
+      await painel(p, 2);
+      await p.page.click('#disco [data-caminho="b.txt"]');
+      await p.page.screenshot({path: FOTO.replace(/\.png$/, `-${nome}.png`), fullPage: true});
+      // Beside the terminal where the window has room, under it where it has not.
+      const [t, d] = await p.le(() => ['#terminal', '#disco'].map((s) => {
+        const c = document.querySelector(s).getBoundingClientRect();
+        return {x: c.x, y: c.y, fim: c.bottom, direita: c.right};
+      }));
+      if (nome === 'portatil') assert.ok(d.x >= t.direita && d.y < t.fim, JSON.stringify([t, d]));
+      else assert.ok(d.y >= t.fim, JSON.stringify([t, d]));
+    } finally {
+      await p.fecha();
+    }
+  }
+});
+
 test('no page showed an error', () => {
   assert.deepEqual(erros, []);
 });

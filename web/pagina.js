@@ -3,6 +3,8 @@
 // empty volume unless the browser keeps one or a file is opened; when it ends, Enter starts the
 // next one without reloading the page. Under the terminal, the volume's controls: download its
 // file, open one (a new session on it), keep it in the browser's storage (off unless asked).
+// Beside the terminal, or under it on a narrow window, the picture of the volume (disco.js),
+// handed the session's file at its start and at every save.
 //
 // Everything the page asks of the program, and every call the program makes to the page, goes
 // through `programa` below: a new control of the page (a button that works on the volume, say)
@@ -162,6 +164,7 @@
       programa.atual = s;
       s.aberta = true;
       programa.poevolume(s.bytes && {nome: s.nome, bytes: s.bytes});
+      disco.abre(s.bytes);
       if (programa.volume && guarda.ligada()) guarda.grava(programa.volume);
       for (const b of s.saida) term.write(b);
       s.saida = [];
@@ -197,6 +200,7 @@
       s.bytes = bytes;
       if (s !== programa.atual) return true;
       programa.poevolume({nome: s.nome, bytes});
+      disco.passo(bytes);
       return !guarda.ligada() || guarda.grava(programa.volume);
     },
 
@@ -256,6 +260,7 @@
     term.focus();
   });
 
+  const disco = new ZunoDisco(document.getElementById('disco'));
   const editor = new ZunoEditor(term);
   term.onData((dados) => editor.recebe(dados));
   term.focus();

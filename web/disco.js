@@ -1,0 +1,481 @@
+// The picture of the volume: a reader of the volume file (the manual's THE VOLUME FILE), as any
+// other reader of the file would be, that draws what the file says and decides nothing.
+//
+// Interface (the page's `programa` calls the first two; nothing here talks to the program):
+//   const disco = new ZunoDisco(raiz)   raiz: the panel's empty element; the panel is built in it
+//   disco.abre(bytes)    a new session, on the volume file `bytes`, or on an empty volume (null)
+//   disco.passo(bytes)   a save of that session: its file is now `bytes`; one step more
+// Each call only keeps the bytes; the file is read and drawn at the next animation frame, once
+// however many saves came before it, so the terminal never waits for the picture.
+//
+// What it draws, for the step shown (the last one, or an earlier one picked with the step
+// control, read-only):
+//   - the table: 256 cells, 16 x 16, one per granule; granule g is sector g + 10, as verset
+//     numbers them. A cell takes the colour and the letter of its owner, the directory or file
+//     whose granule or chain holds it.
+//   - the tree of every directory and file, in the file's own order, each file with its size,
+//     its granules and the bytes its last granule leaves unused; the free granules at the top.
+//   - the chain of the selected entry, as arrows over the table and as text.
+//   - what the step changed against the step before it: the owners of the granules compared,
+//     the cells taken and given back marked, and a line that says it in the shell's words.
+//
+// Its interface for tests and for other pages, kept stable:
+//   each cell      data-granulo  0-255
+//                  data-dono     the owner's path as the shell writes it (docs\carta.txt), or ""
+//                  data-proximo  the next granule of the owner's chain, "fim", or "" when free
+//                  data-marca    "tomado" or "liberado" when the step shown took or freed it
+//   the root       data-passo    the step shown: 0 for the volume the session began with
+//                  data-passos   the steps of the session so far
+'use strict';
+
+class ZunoDisco {
+  constructor(raiz) {
+    this.raiz = raiz;
+    this.passos = [];      // per step: {bytes, modelo} (modelo read when first drawn)
+    this.mostrado = 0;     // the step shown
+    this.seguindo = true;  // the step shown follows the session's last one
+    this.selecao = null;   // the path of the selected entry, or null
+    this.celula = null;    // the granule of the selected cell, or null
+    this.foco = 0;         // the cell that Tab reaches in the table
+    this.pedido = 0;       // the animation frame asked for, or 0
+    this.monta();
+    this.abre(null);
+  }
+
+  abre(bytes) {
+    this.passos = [{bytes, modelo: null}];
+    this.selecao = null;
+    this.celula = null;
+    this.vaipara(0, true);
+  }
+
+  passo(bytes) {
+    this.passos.push({bytes, modelo: null});
+    this.vaipara(this.passos.length - 1, true);
+  }
+
+  // ---- The file read ----
+
+  // The volume of `bytes` (null: empty): its entries in the file's order, directories before
+  // files at each level as verd lists them, and per granule its owner (an index of `entradas`,
+  // or -1) and its next one (a number, 'fim', or null when free).
+  static le(bytes) {
+    const m = {entradas: [], dono: new Array(ZunoDisco.GRANULOS).fill(-1),
+               proximo: new Array(ZunoDisco.GRANULOS).fill(null), erro: null};
+    if (!bytes) return m;
+    let v;
+    try {
+      v = JSON.parse(new TextDecoder().decode(bytes));
+    } catch (e) {
+      m.erro = 'O arquivo do volume não pôde ser lido.';
+      return m;
+    }
+    const poe = (granulos, i) => granulos.forEach((g, k) => {
+      if (!Number.isInteger(g) || g < 0 || g >= ZunoDisco.GRANULOS) return;
+      m.dono[g] = i;
+      m.proximo[g] = k + 1 < granulos.length ? granulos[k + 1] : 'fim';
+    });
+    const nomeia = (e) => (e.ext ? `${e.name}.${e.ext}` : String(e.name));
+    const desce = (d, pai, nivel) => {
+      for (const sub of d.directories || []) {
+        const caminho = pai + nomeia(sub);
+        const i = m.entradas.push({caminho, nome: nomeia(sub), diretorio: true, nivel,
+                                   granulos: [sub.granule]}) - 1;
+        poe([sub.granule], i);
+        desce(sub, caminho + '\\', nivel + 1);
+      }
+      for (const f of d.files || []) {
+        const i = m.entradas.push({caminho: pai + nomeia(f), nome: nomeia(f), diretorio: false, nivel,
+                                   tamanho: f.size, granulos: f.granules || []}) - 1;
+        poe(f.granules || [], i);
+      }
+    };
+    desce(v, '', 0);
+    return m;
+  }
+
+  modelo(k) {
+    const p = this.passos[k];
+    if (!p.modelo) p.modelo = ZunoDisco.le(p.bytes);
+    return p.modelo;
+  }
+
+  // What step k did to the table, against step k - 1: the granules taken and freed, and the
+  // entries made and removed, in the shell's words.
+  mudancas(k) {
+    const r = {tomados: new Set(), liberados: new Set(), frases: []};
+    if (k === 0) return r;
+    const antes = this.modelo(k - 1);
+    const agora = this.modelo(k);
+    const dono = (m, g) => (m.dono[g] < 0 ? null : m.entradas[m.dono[g]].caminho);
+    for (let g = 0; g < ZunoDisco.GRANULOS; g++) {
+      const a = dono(antes, g);
+      const b = dono(agora, g);
+      if (a === b) continue;
+      if (a !== null) r.liberados.add(g);
+      if (b !== null) r.tomados.add(g);
+    }
+    const caminhos = (m) => new Map(m.entradas.map((e) => [e.caminho, e]));
+    const velhos = caminhos(antes);
+    const novos = caminhos(agora);
+    const lista = (gs) => `${gs.length === 1 ? 'granulo' : 'granulos'} ${gs.join(', ')}`;
+    for (const [c, e] of velhos) {
+      if (novos.has(c)) continue;
+      const livres = e.granulos.length === 1 ? 'livre' : 'livres';
+      r.frases.push(`${e.diretorio ? 'deletad' : 'deletaa'} ${c}: ${lista(e.granulos)} ${livres}`);
+    }
+    // The lowest granules free before the step: where a first fit puts the new ones.
+    const antesLivres = [];
+    for (let g = 0; g < ZunoDisco.GRANULOS; g++) if (antes.dono[g] < 0) antesLivres.push(g);
+    // The entries made, in the order a first fit gives their granules.
+    const feitos = [...novos].filter(([c]) => !velhos.has(c))
+      .sort(([, a], [, b]) => Math.min(...a.granulos) - Math.min(...b.granulos));
+    for (const [c, e] of feitos) {
+      const ordenados = e.granulos.slice().sort((x, y) => x - y);
+      const primeiro = ordenados.every((g, i) => g === antesLivres[i]) ? ' (primeiro livre)' : '';
+      r.frases.push(`${e.diretorio ? 'criad' : 'criaa'} ${c}: ${lista(e.granulos)}${primeiro}`);
+      antesLivres.splice(0, e.granulos.length);
+    }
+    return r;
+  }
+
+  // ---- The panel ----
+
+  static cria(tag, atributos = {}, ...filhos) {
+    const e = document.createElement(tag);
+    for (const [k, v] of Object.entries(atributos)) {
+      if (k === 'classe') e.className = v;
+      else if (k === 'texto') e.textContent = v;
+      else e.setAttribute(k, v);
+    }
+    for (const f of filhos) e.append(f);
+    return e;
+  }
+
+  monta() {
+    const c = ZunoDisco.cria;
+    const r = this.raiz;
+    r.classList.add('disco');
+    r.setAttribute('role', 'region');
+    r.setAttribute('aria-label', 'O volume: a tabela de grânulos');
+
+    // The step control: a slider, and buttons for those without its keys.
+    this.escala = c('input', {type: 'range', min: '0', max: '0', value: '0', step: '1',
+                              id: 'disco-passo', 'aria-label': 'Passo da sessão'});
+    this.anterior = c('button', {type: 'button', texto: 'Anterior', 'aria-label': 'Passo anterior'});
+    this.proximo = c('button', {type: 'button', texto: 'Próximo', 'aria-label': 'Próximo passo'});
+    this.agora = c('button', {type: 'button', texto: 'Agora', 'aria-label': 'Voltar ao volume de agora'});
+    this.rotulopasso = c('span', {classe: 'disco-rotulopasso', 'aria-live': 'polite'});
+    r.append(c('div', {classe: 'disco-passos'},
+               c('label', {for: 'disco-passo', texto: 'Passo'}), this.escala,
+               this.anterior, this.proximo, this.agora, this.rotulopasso));
+    this.escala.addEventListener('input', () => this.vaipara(Number(this.escala.value), false));
+    this.anterior.addEventListener('click', () => this.vaipara(this.mostrado - 1, false));
+    this.proximo.addEventListener('click', () => this.vaipara(this.mostrado + 1, false));
+    this.agora.addEventListener('click', () => this.vaipara(this.passos.length - 1, true));
+
+    // The table: a header of columns, then 16 rows, each with its first granule's number.
+    const grade = c('div', {classe: 'disco-grade', role: 'grid', 'aria-label': 'Grânulos 0 a 255',
+                            'aria-rowcount': '17', 'aria-colcount': '17'});
+    const cabeca = c('div', {role: 'row', classe: 'disco-linha disco-cabeca'},
+                     c('span', {role: 'columnheader', classe: 'disco-canto', texto: ''}));
+    for (let x = 0; x < 16; x++) cabeca.append(c('span', {role: 'columnheader', texto: String(x)}));
+    grade.append(cabeca);
+    const corpo = c('div', {classe: 'disco-corpo'});
+    this.celulas = [];
+    for (let y = 0; y < 16; y++) {
+      const linha = c('div', {role: 'row', classe: 'disco-linha'},
+                          c('span', {role: 'rowheader', classe: 'disco-rotulo', texto: String(16 * y)}));
+      for (let x = 0; x < 16; x++) {
+        const g = 16 * y + x;
+        const cel = c('span', {role: 'gridcell', classe: 'disco-celula', tabindex: g === 0 ? '0' : '-1',
+                               'data-granulo': String(g), 'data-dono': '', 'data-proximo': '',
+                               title: ZunoDisco.nomegran(g)},
+                      c('span', {classe: 'disco-num', texto: String(g)}),
+                      c('span', {classe: 'disco-letra', 'aria-hidden': 'true'}));
+        this.celulas.push(cel);
+        linha.append(cel);
+      }
+      corpo.append(linha);
+    }
+    // The chain, drawn over the 16 x 16 cells: one unit of the picture per cell.
+    const svg = 'http://www.w3.org/2000/svg';
+    this.cadeia = document.createElementNS(svg, 'svg');
+    this.cadeia.setAttribute('class', 'disco-cadeia');
+    this.cadeia.setAttribute('viewBox', '0 0 16 16');
+    this.cadeia.setAttribute('aria-hidden', 'true');
+    this.cadeia.innerHTML = '<defs><marker id="disco-seta" viewBox="0 0 10 10" refX="9" refY="5" ' +
+      'markerWidth="3" markerHeight="3" orient="auto-start-reverse">' +
+      '<path d="M0 0L10 5L0 10z" fill="#ffffff"/></marker></defs><g></g>';
+    // The marks of a step, a picture of their own: the animation of its opacity is the
+    // compositor's alone.
+    this.marcas = document.createElementNS(svg, 'svg');
+    this.marcas.setAttribute('class', 'disco-cadeia disco-marcas');
+    this.marcas.setAttribute('viewBox', '0 0 16 16');
+    this.marcas.setAttribute('aria-hidden', 'true');
+    corpo.append(this.marcas, this.cadeia);
+    grade.append(corpo);
+    grade.addEventListener('click', (e) => {
+      const cel = e.target.closest('.disco-celula');
+      if (cel) this.escolhecelula(Number(cel.dataset.granulo));
+    });
+    grade.addEventListener('keydown', (e) => this.teclagrade(e));
+    this.grade = grade;
+
+    this.mudou = c('p', {classe: 'disco-mudou', 'aria-live': 'polite'});
+    this.detalhe = c('p', {classe: 'disco-detalhe', 'aria-live': 'polite'});
+    this.livres = c('p', {classe: 'disco-livres'});
+    this.arvore = c('ul', {classe: 'disco-arvore', role: 'tree', 'aria-label': 'Diretórios e arquivos'});
+    this.arvore.addEventListener('click', (e) => {
+      const item = e.target.closest('[data-caminho]');
+      if (item) this.escolhe(item.dataset.caminho);
+    });
+    this.arvore.addEventListener('keydown', (e) => this.teclaarvore(e));
+    r.append(grade, this.mudou, this.detalhe,
+             c('div', {classe: 'disco-legenda'}, this.livres, this.arvore));
+  }
+
+  static nomegran(g) {
+    return `granulo ${g} - setor ${g + ZunoDisco.SETOR0}`;
+  }
+
+  vaipara(k, seguindo) {
+    if (k < 0 || k >= this.passos.length) return;
+    this.mostrado = k;
+    this.seguindo = seguindo || k === this.passos.length - 1;
+    if (!this.pedido) this.pedido = requestAnimationFrame(() => {
+      this.pedido = 0;
+      this.desenha();
+    });
+  }
+
+  desenha() {
+    if (this.seguindo) this.mostrado = this.passos.length - 1;
+    const k = this.mostrado;
+    const ultimo = this.passos.length - 1;
+    const m = this.modelo(k);
+    const mud = this.mudancas(k);
+    this.raiz.dataset.passo = String(k);
+    this.raiz.dataset.passos = String(this.passos.length);
+    this.escala.max = String(ultimo);
+    this.escala.value = String(k);
+    this.escala.setAttribute('aria-valuetext', `passo ${k} de ${ultimo}`);
+    this.anterior.disabled = k === 0;
+    this.proximo.disabled = k === ultimo;
+    this.agora.disabled = k === ultimo;
+    this.rotulopasso.textContent = k === ultimo ? `${k} de ${ultimo} (agora)`
+                                                : `${k} de ${ultimo} (antes; só leitura)`;
+    this.raiz.classList.toggle('disco-antes', k !== ultimo);
+    // The marks are drawn over the table, in one picture whose opacity alone is animated: the
+    // browser's compositor fades it, and the terminal's frames pay nothing for it. Each drawing
+    // gives the animation the other of two names, which starts the moment again.
+    this.vez = !this.vez;
+    this.raiz.classList.toggle('disco-outravez', this.vez);
+    const svg = 'http://www.w3.org/2000/svg';
+    const marcas = [];
+    for (const [gs, tipo, sinal] of [[mud.tomados, 'tomado', '+'], [mud.liberados, 'liberado', '\u2212']]) {
+      for (const g of gs) {
+        const x = g % 16;
+        const y = Math.floor(g / 16);
+        const q = document.createElementNS(svg, 'rect');
+        q.setAttribute('class', tipo);
+        q.setAttribute('x', x + 0.06);
+        q.setAttribute('y', y + 0.06);
+        q.setAttribute('width', 0.88);
+        q.setAttribute('height', 0.88);
+        const t = document.createElementNS(svg, 'text');
+        t.setAttribute('x', x + 0.96);
+        t.setAttribute('y', y + 0.4);
+        t.textContent = sinal;
+        marcas.push(q, t);
+      }
+    }
+    this.marcas.replaceChildren(...marcas);
+
+    for (let g = 0; g < ZunoDisco.GRANULOS; g++) {
+      const cel = this.celulas[g];
+      const i = m.dono[g];
+      const e = i < 0 ? null : m.entradas[i];
+      cel.dataset.dono = e ? e.caminho : '';
+      cel.dataset.proximo = m.proximo[g] === null ? '' : String(m.proximo[g]);
+      cel.dataset.cor = i < 0 ? '' : String(i % ZunoDisco.CORES);
+      cel.lastChild.textContent = i < 0 ? '' : ZunoDisco.letra(i);
+      const marca = mud.tomados.has(g) ? 'tomado' : mud.liberados.has(g) ? 'liberado' : '';
+      if (marca) cel.dataset.marca = marca;
+      else cel.removeAttribute('data-marca');
+      cel.setAttribute('aria-label', `${ZunoDisco.nomegran(g)}: ` + (e ? `${e.caminho}, próximo ${
+        m.proximo[g]}` : 'livre') + (marca ? (marca === 'tomado' ? ', tomado agora' : ', liberado agora') : ''));
+    }
+
+    if (m.erro) this.mudou.textContent = m.erro;
+    else if (k === 0) this.mudou.textContent = this.passos[0].bytes ? 'Início: o volume aberto.' : 'Início: um volume vazio.';
+    else if (!mud.frases.length) this.mudou.textContent = `Passo ${k}: a tabela não mudou.`;
+    else {
+      const MAX = 6;
+      const f = mud.frases.slice(0, MAX).join('; ');
+      this.mudou.textContent = `Passo ${k}: ${f}` +
+        (mud.frases.length > MAX ? `; e mais ${mud.frases.length - MAX}` : '');
+    }
+
+    const livres = m.dono.filter((i) => i < 0).length;
+    this.livres.textContent = `Livres: ${livres} granulos, ${livres * ZunoDisco.BYTES} bytes`;
+    this.desenhaarvore(m);
+    if (this.selecao !== null && !m.entradas.some((e) => e.caminho === this.selecao)) this.selecao = null;
+    this.desenhacadeia(m);
+  }
+
+  static letra(i) {
+    const L = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
+    return L[i % L.length];
+  }
+
+  desenhaarvore(m) {
+    const c = ZunoDisco.cria;
+    const itens = [];
+    let foco = false;
+    m.entradas.forEach((e, i) => {
+      const n = e.granulos.length;
+      const sobra = n * ZunoDisco.BYTES - e.tamanho;
+      const info = e.diretorio ? `diretório, granulo ${e.granulos[0]}`
+        : `${e.tamanho} bytes, ${n} ${n === 1 ? 'granulo' : 'granulos'}, ${sobra} sem uso no último`;
+      const escolhido = e.caminho === this.selecao;
+      const item = c('li', {role: 'treeitem', 'data-caminho': e.caminho, 'data-cor': String(i % ZunoDisco.CORES),
+                            'aria-level': String(e.nivel + 1), 'aria-selected': String(escolhido),
+                            'aria-label': `${e.diretorio ? 'diretório' : 'arquivo'} ${e.caminho}, ${info}`,
+                            tabindex: '-1', style: `--nivel: ${e.nivel}`},
+                     c('span', {classe: 'disco-amostra', 'aria-hidden': 'true', texto: ZunoDisco.letra(i)}),
+                     c('span', {classe: 'disco-nome', texto: e.diretorio ? e.nome + '\\' : e.nome}),
+                     c('span', {classe: 'disco-info', texto: info}));
+      if (escolhido) {
+        item.tabIndex = 0;
+        foco = true;
+      }
+      itens.push(item);
+    });
+    if (!foco && itens.length) itens[0].tabIndex = 0;
+    const tinha = this.arvore.contains(document.activeElement) ? document.activeElement.dataset.caminho : null;
+    this.arvore.replaceChildren(...itens);
+    if (!itens.length) this.arvore.append(c('li', {role: 'none', classe: 'disco-vazio', texto: 'Nenhum diretório ou arquivo.'}));
+    if (tinha !== null) {
+      const volta = itens.find((it) => it.dataset.caminho === tinha);
+      if (volta) volta.focus();
+    }
+  }
+
+  desenhacadeia(m) {
+    const g0 = this.cadeia.lastChild;
+    g0.replaceChildren();
+    for (const cel of this.celulas) cel.classList.remove('disco-escolhida', 'disco-nacadeia');
+    const e = this.selecao === null ? null : m.entradas.find((x) => x.caminho === this.selecao);
+    let texto = '';
+    if (e) {
+      const gs = e.granulos;
+      const svg = 'http://www.w3.org/2000/svg';
+      const centro = (g) => [g % 16 + 0.5, Math.floor(g / 16) + 0.5];
+      for (let k = 0; k + 1 < gs.length; k++) {
+        const [x1, y1] = centro(gs[k]);
+        const [x2, y2] = centro(gs[k + 1]);
+        const dx = x2 - x1;
+        const dy = y2 - y1;
+        const d = Math.hypot(dx, dy) || 1;
+        // Between neighbours a straight arrow; a longer one bends, so that it is not read as
+        // passing through the cells between.
+        const curva = d > 1.5 ? Math.min(0.25 * d, 1.5) : 0;
+        const cx = (x1 + x2) / 2 + (dy / d) * curva;
+        const cy = (y1 + y2) / 2 - (dx / d) * curva;
+        const corta = (x, y, px, py) => {  // from a cell's centre toward (px, py), by 0.25
+          const e = Math.hypot(px - x, py - y) || 1;
+          return [x + (px - x) * 0.25 / e, y + (py - y) * 0.25 / e];
+        };
+        const [ax, ay] = corta(x1, y1, cx, cy);
+        const [bx, by] = corta(x2, y2, cx, cy);
+        const l = document.createElementNS(svg, 'path');
+        l.setAttribute('d', `M${ax} ${ay}Q${cx} ${cy} ${bx} ${by}`);
+        l.setAttribute('marker-end', 'url(#disco-seta)');
+        g0.append(l);
+      }
+      for (const g of gs) this.celulas[g].classList.add('disco-nacadeia');
+      texto = `${e.caminho}: ${gs.concat('fim').join(' -> ')} (setores ${
+        gs.map((g) => g + ZunoDisco.SETOR0).join(', ')})`;
+    }
+    if (this.celula !== null) {
+      const g = this.celula;
+      this.celulas[g].classList.add('disco-escolhida');
+      const i = m.dono[g];
+      const sobre = `${ZunoDisco.nomegran(g)}: ` +
+        (i < 0 ? 'livre' : `de ${m.entradas[i].caminho}, próximo ${m.proximo[g]}`);
+      texto = texto ? `${sobre}. ${texto}` : sobre;
+    }
+    this.detalhe.textContent = texto || 'Escolha um arquivo, um diretório ou uma célula para ver sua cadeia.';
+  }
+
+  escolhe(caminho) {
+    this.selecao = caminho;
+    this.celula = null;
+    this.redesenhasel();
+  }
+
+  escolhecelula(g) {
+    const m = this.modelo(this.mostrado);
+    this.celula = g;
+    this.selecao = m.dono[g] < 0 ? null : m.entradas[m.dono[g]].caminho;
+    this.poefoco(g, false);
+    this.redesenhasel();
+  }
+
+  redesenhasel() {
+    const m = this.modelo(this.mostrado);
+    for (const it of this.arvore.querySelectorAll('[data-caminho]')) {
+      const sim = it.dataset.caminho === this.selecao;
+      it.setAttribute('aria-selected', String(sim));
+    }
+    this.desenhacadeia(m);
+  }
+
+  // The table's keys: the arrows, Home and End, Page Up and Down move; Enter and Space select.
+  poefoco(g, foca) {
+    this.celulas[this.foco].tabIndex = -1;
+    this.foco = g;
+    this.celulas[g].tabIndex = 0;
+    if (foca) this.celulas[g].focus();
+  }
+
+  teclagrade(e) {
+    if (!e.target.classList.contains('disco-celula')) return;
+    const g = Number(e.target.dataset.granulo);
+    this.poefoco(g, false);
+    const vai = {ArrowLeft: g - 1, ArrowRight: g + 1, ArrowUp: g - 16, ArrowDown: g + 16,
+                 Home: g - g % 16, End: g - g % 16 + 15, PageUp: g % 16, PageDown: 240 + g % 16}[e.key];
+    if (vai !== undefined) {
+      e.preventDefault();
+      if (vai >= 0 && vai < ZunoDisco.GRANULOS) this.poefoco(vai, true);
+    } else if (e.key === 'Enter' || e.key === ' ') {
+      e.preventDefault();
+      this.escolhecelula(g);
+    }
+  }
+
+  // The tree's keys: Up and Down move, Home and End go to the ends; Enter and Space select.
+  teclaarvore(e) {
+    const itens = [...this.arvore.querySelectorAll('[data-caminho]')];
+    const i = itens.indexOf(document.activeElement);
+    if (i < 0) return;
+    const vai = {ArrowUp: i - 1, ArrowDown: i + 1, Home: 0, End: itens.length - 1}[e.key];
+    if (vai !== undefined) {
+      e.preventDefault();
+      if (vai >= 0 && vai < itens.length) {
+        itens[i].tabIndex = -1;
+        itens[vai].tabIndex = 0;
+        itens[vai].focus();
+      }
+    } else if (e.key === 'Enter' || e.key === ' ') {
+      e.preventDefault();
+      this.escolhe(itens[i].dataset.caminho);
+    }
+  }
+}
+
+ZunoDisco.GRANULOS = 256;  // the table's granules
+ZunoDisco.BYTES = 512;     // bytes of a granule
+ZunoDisco.SETOR0 = 10;     // the sector of granule 0, as verset and mapa number them
+ZunoDisco.CORES = 10;      // colours of the palette, pagina.css's [data-cor]

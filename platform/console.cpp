@@ -20,15 +20,23 @@ namespace zuno {
 
 namespace {
 
+// The stream being written. A log (abreregistro) is a second stream of the same kind, whose
+// state is swapped in (troca) to write the same text again in its own rendering.
 modotela modo;
-std::string* captura = nullptr;  // tests collect here; null: file descriptor 1
+std::string* captura = nullptr;  // tests collect here; null: file descriptor `saida`
+int saida = 1;
 // Written but not yet flushed: the first `usado` of TAM_SAIDA bytes; CURTO more for poe.
 const std::size_t CURTO = 16;
-char pendente[TAM_SAIDA + CURTO];
+char buffer[TAM_SAIDA + CURTO];
+char* pendente = buffer;
 std::size_t usado = 0;
 int cordos = 7;     // the colour last set with textcolor
 int sgratual = 39;  // the SGR colour the terminal shows now; 39 is its default
 void (*antesdesair)() = nullptr;
+
+bool comregistro = false;  // a log is kept
+bool trocado = false;      // the log's state is the one in place
+int errodoregistro = 0;    // a write of the log failed: the log ends
 
 const char LIMPA[] = "\x1b[H\x1b[2J";  // clrscr: home the cursor, clear the screen
 
@@ -47,11 +55,15 @@ void despeja(const char* p, std::size_t n) {
         return;
     }
     while (n > 0) {
-        ssize_t k = ::write(1, p, n);
+        ssize_t k = ::write(saida, p, n);
         if (k < 0 && errno == EINTR) continue;
         if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            esperapronto(1, POLLOUT);  // a non-blocking stdout, inherited: wait, not fail
+            esperapronto(saida, POLLOUT);  // a non-blocking stdout, inherited: wait, not fail
             continue;
+        }
+        if (trocado && k <= 0) {  // the log's fault ends the log, not the session
+            errodoregistro = k < 0 ? errno : ENOSPC;
+            return;
         }
         if (k < 0) falhaes("write error", errno);
         if (k == 0) falhaes("write error", ENOSPC);  // no progress and no reason: a full device
@@ -206,6 +218,48 @@ std::unordered_map<const char*, forma> formas[2];
 // needed yet.
 std::string corridas[256];
 
+// The log's own stream, while the screen's is in place; troca swaps the two.
+struct outrofluxo {
+    modotela modo;
+    std::string* captura = nullptr;
+    int saida = -1;
+    const char* nome = "";
+    char buffer[TAM_SAIDA + CURTO];
+    char* pendente = buffer;
+    std::size_t usado = 0;
+    int sgratual = 39;
+    std::unordered_map<const char*, forma> formas[2];
+    std::string corridas[256];
+};
+outrofluxo registro;
+
+void troca() {
+    std::swap(modo, registro.modo);
+    std::swap(captura, registro.captura);
+    std::swap(saida, registro.saida);
+    std::swap(pendente, registro.pendente);
+    std::swap(usado, registro.usado);
+    std::swap(sgratual, registro.sgratual);
+    for (int i = 0; i < 2; ++i) std::swap(formas[i], registro.formas[i]);
+    for (int i = 0; i < 256; ++i) std::swap(corridas[i], registro.corridas[i]);
+    trocado = !trocado;
+}
+
+// Writes again into the log, in its rendering, what `escreve` has just written on the screen.
+// A write of the log that fails costs one line on stderr, and the log ends.
+template <class F>
+void noregistro(F&& escreve) {
+    if (!comregistro || trocado) return;
+    troca();
+    escreve();
+    troca();
+    if (errodoregistro) {
+        std::fprintf(stderr, "zuno: %s: log not written: %s\n", registro.nome,
+                     std::strerror(errodoregistro));
+        comregistro = false;
+    }
+}
+
 forma& rendida(const char* formato, bool console) {
     auto& vistas = formas[console];
     auto it = vistas.find(formato);
@@ -295,6 +349,7 @@ modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codes
 }
 
 void abretela(const modotela& m, std::string* destino) {
+    comregistro = false;
     modo = m;
     defineutf8(m.utf8);
     captura = destino;
@@ -308,9 +363,29 @@ void abretela(const modotela& m, std::string* destino) {
 void antesdedescarregar(void (*antes)()) { antesdesair = antes; }
 
 void descarrega() {
-    if (antesdesair) antesdesair();
+    if (antesdesair && !trocado) antesdesair();
     despeja(pendente, usado);
     usado = 0;
+    noregistro([] { descarrega(); });
+}
+
+void abreregistro(int fd, const char* nome, std::string* destino) {
+    descarrega();
+    registro.modo = modotela{};
+    registro.modo.utf8 = modo.utf8;
+    registro.captura = destino;
+    registro.saida = fd;
+    registro.nome = nome;
+    registro.usado = 0;
+    registro.sgratual = 39;
+    for (auto& f : registro.formas) f.clear();
+    for (std::string& r : registro.corridas) r.clear();
+    errodoregistro = 0;
+    comregistro = true;
+}
+
+void registratexto(std::string_view digitado) {
+    noregistro([&] { poe(digitado); });
 }
 
 std::string tomalinha() {
@@ -340,9 +415,15 @@ void clrscr() {
 void textcolor(int cor) { cordos = cor; }
 
 int cprintf(const char* formato, ...) {
-    poesgr(sgrdacor(cordos));
     va_list ap;
     va_start(ap, formato);
+    noregistro([&] {
+        va_list copia;
+        va_copy(copia, ap);
+        escreve(formato, copia, true);
+        va_end(copia);
+    });
+    poesgr(sgrdacor(cordos));
     escreve(formato, ap, true);
     va_end(ap);
     return 0;
@@ -351,6 +432,7 @@ int cprintf(const char* formato, ...) {
 // One byte, or the glyph's several, over and over: a memcpy of a run prepared once.
 void crepete(char celula, int vezes) {
     if (vezes <= 0) return;
+    noregistro([&] { crepete(celula, vezes); });
     poesgr(sgrdacor(cordos));
     const char* d = desenho(static_cast<unsigned char>(celula));
     const std::string_view unidade = d ? std::string_view(d) : std::string_view(&celula, 1);
@@ -361,9 +443,15 @@ void crepete(char celula, int vezes) {
 }
 
 int printf(const char* formato, ...) {
-    poesgr(39);
     va_list ap;
     va_start(ap, formato);
+    noregistro([&] {
+        va_list copia;
+        va_copy(copia, ap);
+        escreve(formato, copia, false);
+        va_end(copia);
+    });
+    poesgr(39);
     escreve(formato, ap, false);
     va_end(ap);
     return 0;
@@ -379,6 +467,7 @@ void dica(std::string_view texto) {
 }
 
 void ecoatexto(std::string_view digitado) {
+    noregistro([&] { poe(digitado); });
     poesgr(39);
     if (modo.terminal) poe(mostravel(digitado));
     else poe(digitado);

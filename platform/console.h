@@ -52,6 +52,17 @@ const std::size_t TAM_SAIDA = std::size_t{1} << 17;
 // pipe ends it by SIGPIPE before that, unless SIGPIPE is ignored.
 void descarrega();
 
+// From now on all that the stream writes is written a second time, to file descriptor `fd` (or
+// appended to *captura, for tests), as the plain mode renders it into a pipe: no escape
+// sequence, console line ends "\n", the glyphs as the locale writes them, typed text as typed.
+// What a person types, which a terminal shows by itself, joins it through registratexto. It
+// is written out with the stream. A write that fails costs one line on stderr naming `nome`,
+// "zuno: s.log: log not written: No space left on device", and ends the log; nothing else.
+void abreregistro(int fd, const char* nome, std::string* captura = nullptr);
+
+// Typed text for the log alone, as typed (the screen has it already). Nothing without a log.
+void registratexto(std::string_view digitado);
+
 // `antes`, when not null, is called each time the stream is about to write out what it holds,
 // which it does before every read of input too: the moment a kept file must hold the volume
 // that the output follows.

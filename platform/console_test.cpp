@@ -40,6 +40,55 @@ TEST(Console, Utf8TranslatesOnlyTheSystemsOwnCharacters) {
               "\xE2\x96\x93\xE2\x96\x93\xE2\x96\x91 \xB0\x82\nNao \xC3\xA9 \x82\nx\n");
 }
 
+// A log is the plain rendering beside the terminal's, in either character set: the glyphs as
+// a pipe has them (CP437 bytes, or UTF-8), no escape, "\n" line ends, typed text as typed.
+TEST(Console, ALogIsThePlainRenderingBesideTheTerminals) {
+    struct caso {
+        const char* codeset;
+        const char* registro;
+    };
+    const caso casos[] = {
+        {"ANSI_X3.4-1968", "\xB2\xB2\xB0 \xB0\x82\nNao \x82 \x82\nx\nnome\x1b[2J\n\xB0\xB0\xB0"},
+        {"UTF-8",
+         "\xE2\x96\x93\xE2\x96\x93\xE2\x96\x91 \xB0\x82\nNao \xC3\xA9 \x82\nx\n"
+         "nome\x1b[2J\n\xE2\x96\x91\xE2\x96\x91\xE2\x96\x91"},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.codeset);
+        std::string tela, registro;
+        abretela(escolhemodo(true, nullptr, c.codeset, "xterm"), &tela);
+        abreregistro(-1, "s.log", &registro);
+        amostra();
+        ecoatexto("nome\x1b[2J");  // typed: shown as "?[2J" on the terminal alone
+        registratexto("\n");       // what a person typed, which the screen has already
+        crepete('\xB0', 3);
+        dica("Dica: na tela apenas.");
+        fechatela();
+        EXPECT_EQ(registro, c.registro);
+        EXPECT_NE(tela.find("nome?[2J"), std::string::npos);
+        EXPECT_NE(tela.find("Dica"), std::string::npos);
+    }
+}
+
+// A log that cannot be written is told once and ends; the screen goes on.
+TEST(Console, ALogThatFailsEndsAndTheScreenGoesOn) {
+    std::FILE* cheio = std::fopen("/dev/full", "w");
+    ASSERT_NE(cheio, nullptr);
+    std::string tela;
+    abretela(modotela{}, &tela);
+    abreregistro(fileno(cheio), "s.log");
+    ::testing::internal::CaptureStderr();
+    printf("um\n");
+    descarrega();
+    printf("dois\n");
+    descarrega();
+    fechatela();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "zuno: s.log: log not written: No space left on device\n");
+    EXPECT_EQ(tela, "um\ndois\n");
+    std::fclose(cheio);
+}
+
 TEST(Console, TerminalSendsColourOnlyWhenItChanges) {
     modotela m = escolhemodo(true, nullptr, "UTF-8", "xterm");
     EXPECT_EQ(escreve(m, amostra),

@@ -218,6 +218,36 @@ int learquivo(const std::string& caminho, std::string& texto, std::string& erro)
     return certo ? 1 : -1;
 }
 
+int criaregistro(const std::string& caminho, int entrada, const char* const* outros, int n,
+                 std::string& erro) {
+    const std::string alvo = resolvecaminho(caminho);
+    for (int i = 0; i < n; ++i) {
+        if (!outros[i]) continue;
+        const std::string outro = resolvecaminho(outros[i]);
+        if (outro == alvo || mesmoarquivo(outro, alvo)) {
+            erro = "names the volume's file";
+            return -1;
+        }
+    }
+    int fd = ::open(alvo.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        erro = motivo(errno);
+        return -1;
+    }
+    struct stat st, se;
+    if (::fstat(fd, &st) != 0) erro = motivo(errno);
+    else if (!S_ISREG(st.st_mode)) erro = "not a regular file";
+    else if (::fstat(entrada, &se) == 0 && se.st_dev == st.st_dev && se.st_ino == st.st_ino)
+        erro = "names the input file";
+    else if (::ftruncate(fd, 0) != 0) erro = motivo(errno);
+    if (!erro.empty()) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 bool mesmoarquivo(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&

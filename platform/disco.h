@@ -44,6 +44,14 @@ int abrearquivo(const std::string& caminho, std::string& texto, std::string& err
 // the reason it cannot be read, or "larger than 4 MiB, no volume is".
 int learquivo(const std::string& caminho, std::string& texto, std::string& erro);
 
+// Opens the file at `caminho` for a log of the session, emptied: a regular file, or a new one
+// (mode 0666 less the umask). Refused, changing nothing, with `erro` set: one of `outros`
+// (the volume's files; null entries are skipped) by any name ("names the volume's file"), the
+// input `entrada` ("names the input file"), a directory, "not a regular file" (a FIFO is not
+// waited on), or the reason it cannot be opened. Returns the descriptor, or -1.
+int criaregistro(const std::string& caminho, int entrada, const char* const* outros, int n,
+                 std::string& erro);
+
 // Whether `a` and `b` both exist and are one file (by any names).
 bool mesmoarquivo(const std::string& a, const std::string& b);
 

@@ -265,6 +265,11 @@ int learquivo(const std::string& caminho, std::string& texto, std::string& erro)
 
 bool mesmoarquivo(const std::string&, const std::string&) { return false; }
 
+int criaregistro(const std::string&, int, const char* const*, int, std::string& erro) {
+    erro = "the page keeps no file but its volume";
+    return -1;
+}
+
 bool arquivoperdido(const std::string&) { return false; }  // the page's file is its own
 
 void fechaarquivo() {}

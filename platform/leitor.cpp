@@ -154,7 +154,7 @@ void leitor::mostralinha() {
         // character at the end of what has come may still turn out so: both wait.
         if (ate > pos + mostrado && bruto[ate - 1] == '\r') --ate;
         else if (lf == std::string::npos && ate > pos + mostrado && bruto[ate - 1] == '\xC2') --ate;
-        ecoatexto(std::string_view(bruto).substr(pos + mostrado, ate - pos - mostrado));
+        mostra(std::string_view(bruto).substr(pos + mostrado, ate - pos - mostrado));
         mostrado = ate - pos;
         if (lf != std::string::npos) break;
         if (mostrado > MAX_ECO) {
@@ -166,26 +166,35 @@ void leitor::mostralinha() {
         if (!garante(bruto.size() - pos + 1)) break;
     }
     if (lf == std::string::npos) {  // the input ends without a LF: what waited is shown too
-        ecoatexto(std::string_view(bruto).substr(pos + mostrado));
+        mostra(std::string_view(bruto).substr(pos + mostrado));
         lf = bruto.size();
     } else if (corte != std::string::npos) {
         std::size_t fimlinha = lf > corte && bruto[lf - 1] == '\r' ? lf - 1 : lf;
         bruto.erase(corte, fimlinha - corte);
         lf = corte + (lf - fimlinha);
     }
-    printf("\n");  // the line's own end, never shown as a control character
+    // The line's own end, never shown as a control character.
+    if (eco) printf("\n");
+    else registratexto("\n");
     ecoado = lf == bruto.size() ? lf : lf + 1;
 }
 
+void leitor::mostra(std::string_view texto) {
+    if (eco) ecoatexto(texto);
+    else registratexto(texto);
+}
+
 void leitor::chegaaofim() {
+    // A keyboard's end is the loop's to show; the log then has it from there.
     if (eco && !fim) printf("\n");
+    else if (registra && !fim && !interativo) registratexto("\n");
     fim = true;
 }
 
 int leitor::espia() {
     if (inicio) pulamarca();
     if (!garante(1)) return -1;
-    if (eco && pos >= ecoado) mostralinha();
+    if ((eco || registra) && pos >= ecoado) mostralinha();
     unsigned char c = static_cast<unsigned char>(bruto[pos]);
     if (c == '\r' && garante(2) && bruto[pos + 1] == '\n') return '\n';
     return c;

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/editor.h"
 
@@ -73,6 +74,10 @@ public:
     // Turns the echo told above on or off.
     void ecoa(bool ligado) { eco = ligado; }
 
+    // Lines read join the log (console.h: abreregistro) as the echo shows them, where they are
+    // not echoed on the screen already: what a person types, or a script without echo.
+    void registralinhas(bool ligado) { registra = ligado; }
+
     // Makes the end of this input a hand-over (a setup script, then the keyboard): reading goes
     // on from `fd` as if its bytes followed, except that a last line without LF is ended
     // first. From then on echo is `ecoar`, and `prepara`, when given, has been called on the
@@ -94,7 +99,8 @@ private:
     bool interrompe();            // a read met Ctrl-C: says so to the caller, returns false
     bool tomainterrompida();      // whether a read met Ctrl-C since the last call; clears it
     void mostralinha();           // echoes the line that starts at pos
-    void chegaaofim();            // a read for a line or a number has met the end of input
+    void mostra(std::string_view texto);  // to the screen and the log, or to the log alone
+    void chegaaofim();                    // a read for a line or a number has met the end of input
 
     std::string bruto;  // raw bytes read and not yet consumed start at pos
     std::size_t pos = 0;
@@ -108,6 +114,7 @@ private:
     bool inicio = true;         // nothing has been read yet
     bool lendonumero = false;   // lenumero is under way (Ctrl-D gives the question up)
     bool eco = false;
+    bool registra = false;
     std::size_t ecoado = 0;                 // bytes of bruto before this one have been echoed
     std::size_t corte = std::string::npos;  // bytes of the line were dropped before this one
     // The hand-over of continuacom, made at the end of the first input.

@@ -87,17 +87,30 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zuno: -: input file is output file\n");
         return 1;
     }
+    // The log is refused before anything is made or shown, like any output file.
+    int registro = -1;
+    if (o.registro) {
+        const char* volumes[] = {o.volume, o.origem};
+        std::string erro;
+        registro = zuno::criaregistro(o.registro, fd, volumes, 2, erro);
+        if (registro < 0) {
+            std::fprintf(stderr, "zuno: %s: %s\n", o.registro, erro.c_str());
+            return 1;
+        }
+    }
     zuno::volumeguardado guarda(o.volume);
     if (o.volume && !guarda.abre(o.origem)) return 1;
     if (!o.volume && o.origem && !zuno::volumeguardado::leorigem(o.origem)) return 1;
     const uint32_t trocasantes = zuno::gtrocas;
     zuno::abretela(tela());
+    if (registro >= 0) zuno::abreregistro(registro, o.registro);
     if (o.relogiofixo) zuno::fixarelogio(o.data, o.hora);
     zuno::leitor entrada(fd);
     bool entradaterminal = isatty(fd);
     // The line editor reads stdin; a terminal shows what is typed by itself, so no echo there.
     if (fd == 0 && entradaterminal) preparateclado(entrada);
     entrada.ecoa(o.eco && !entradaterminal);
+    entrada.registralinhas(registro >= 0);
     if (o.interativo && fd != 0) {  // -i: the script, then stdin as if it came alone
         entradaterminal = isatty(0);
         entrada.continuacom(0, entradaterminal && isatty(1),

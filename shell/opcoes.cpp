@@ -12,7 +12,17 @@ namespace zuno {
 
 namespace {
 
-enum { OP_ECO = 1, OP_RELOGIO, OP_AJUDA, OP_VERSAO, OP_VOLUME, OP_ORIGEM, OP_COMPARA, OP_DATAS };
+enum {
+    OP_ECO = 1,
+    OP_RELOGIO,
+    OP_AJUDA,
+    OP_VERSAO,
+    OP_VOLUME,
+    OP_ORIGEM,
+    OP_COMPARA,
+    OP_DATAS,
+    OP_REGISTRO,
+};
 
 const struct option longas[] = {
     {"echo", no_argument, nullptr, OP_ECO},
@@ -24,6 +34,7 @@ const struct option longas[] = {
     {"from", required_argument, nullptr, OP_ORIGEM},
     {"compare", required_argument, nullptr, OP_COMPARA},
     {"dates", no_argument, nullptr, OP_DATAS},
+    {"log", required_argument, nullptr, OP_REGISTRO},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -70,6 +81,13 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
             break;
         case OP_COMPARA: o.esperado = optarg; break;
         case OP_DATAS: o.datas = true; break;
+        case OP_REGISTRO:
+            if (!*optarg) {
+                std::fprintf(stderr, "zuno: --log needs a file name\n");
+                return erroduso(programa);
+            }
+            o.registro = optarg;
+            break;
         case OP_RELOGIO:
             if (!lemomento(optarg, o.data, o.hora)) {
                 std::fprintf(stderr,
@@ -94,6 +112,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
                         : o.eco         ? "--echo"
                         : o.interativo  ? "--interactive"
                         : o.relogiofixo ? "--clock"
+                        : o.registro    ? "--log"
                                         : nullptr;
     if (o.esperado && sobra) {
         std::fprintf(stderr, "zuno: --compare runs no session: %s has nothing to do\n", sobra);
@@ -125,6 +144,8 @@ void mostrauso() {
     printf("      --dates       in a comparison, dates and times count too\n");
     printf("  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n");
     printf("      --echo        show each line read from a script after its prompt\n");
+    printf("      --log=FILE    write the session to FILE as it is shown, as plain text, with\n");
+    printf("                    each line read after its prompt\n");
     printf("      --clock=WHEN  stamp every entry with WHEN instead of the system clock:\n");
     printf("                    'YYYY-MM-DD HH:MM[:SS]' in local time, or @SECONDS\n");
     printf("      --help        print this help and exit\n");

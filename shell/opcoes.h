@@ -19,6 +19,7 @@ struct opcoes {
     const char* origem = nullptr;    // --from=FILE: the volume to start from, never written
     const char* esperado = nullptr;  // --compare=FILE: SCRIPT is a volume compared with FILE
     bool datas = false;              // --dates: the comparison looks at dates and times too
+    const char* registro = nullptr;  // --log=FILE: the session, as shown, written to FILE
 };
 
 // Reads argv with getopt_long into `o`, which it starts afresh. Returns 0, or 2 after a usage

@@ -57,6 +57,8 @@ TEST(Opcoes, ReadsTheCommandLine) {
         {{"--compare=e.json", "--volume=v.json", "a.json"}, "status 2"},
         {{"--compare=e.json", "--echo", "a.json"}, "status 2"},
         {{"--dates", "a.json"}, "status 2"},
+        {{"--log="}, "status 2"},
+        {{"--compare=e.json", "--log=s.log", "a.json"}, "status 2"},
         {{"--frob"}, "status 2"},
         {{"-x"}, "status 2"},
         {{"--clock"}, "status 2"},

@@ -64,6 +64,7 @@ printf 'a\\x.txt: tamanho 700, esperado 600\nsobra b\\\n' >"$tmp/difere"
 printf 'zuno: %s: No such file or directory\n' "$tmp/nada.json" >"$tmp/semvol"
 { printf "zuno: --compare runs no session: --volume has nothing to do\n"; ajuda; } >"$tmp/semsessao"
 { printf "zuno: --dates goes with --compare\n"; ajuda; } >"$tmp/semcompara"
+{ printf "zuno: --log needs a file name\n"; ajuda; } >"$tmp/semlog"
 printf "zuno: cannot open '%s': No such file or directory\n" "$tmp/nada.txt" >"$tmp/nada"
 printf "zuno: cannot open '%s': Is a directory\n" "$tmp" >"$tmp/pasta"
 relogiomal() {
@@ -92,6 +93,7 @@ caso compare-missing /dev/null 2 - "$tmp/semvol" "$zuno" --compare="$tmp/e.json"
 caso compare-alone   /dev/null 2 - "$tmp/semaluno" "$zuno" --compare=e.json
 caso compare-session /dev/null 2 - "$tmp/semsessao" "$zuno" --compare=e.json --volume=v.json s.json
 caso dates-alone     /dev/null 2 - "$tmp/semcompara" "$zuno" --dates
+caso log-empty       /dev/null 2 - "$tmp/semlog" "$zuno" --log=
 caso missing-script  /dev/null 1 - "$tmp/nada" "$zuno" "$tmp/nada.txt"
 caso script-is-dir   /dev/null 1 - "$tmp/pasta" "$zuno" "$tmp"
 caso script          /dev/null 0 "$listagem/out" - "$zuno" "$relogio" "$listagem/in"
@@ -112,7 +114,7 @@ nome=help
 [ -s "$tmp/erro" ] && falha "wrote to stderr"
 [ "$(head -n 1 "$tmp/saida")" = "Usage: zuno [OPTION]... [SCRIPT]" ] || falha "no usage line"
 for opcao in --echo --clock=WHEN --help --version --volume=FILE --from=FILE --compare=FILE \
-             --dates --interactive; do
+             --dates --log=FILE --interactive; do
     grep -q -e "$opcao" "$tmp/saida" || falha "$opcao not named"
 done
 

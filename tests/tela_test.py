@@ -15,6 +15,7 @@ import select
 import shutil
 import signal
 import struct
+import subprocess
 import sys
 import tempfile
 import termios
@@ -475,6 +476,51 @@ class Eco(TelaTeste):
             "#criaa a\\x?.t",
             "Digite o tamanho do arquivo: 0",
             "Erro: Tamanho precisa ser maior que 0"])
+
+
+class Registro(TelaTeste):
+    RELOGIO = "--clock=1999-03-05 09:07"
+
+    def eco(self, pasta, linhas):
+        """What --echo prints for `linhas` fed from a file, into a pipe."""
+        with open(os.path.join(pasta, "linhas"), "w") as f:
+            f.write("".join(l + "\n" for l in linhas))
+        return subprocess.run([ZUNO, "--echo", self.RELOGIO, "linhas"], cwd=pasta,
+                              capture_output=True, env={"PATH": "/usr/bin:/bin",
+                                                        "LANG": "C.UTF-8"}).stdout
+
+    def test_the_log_is_the_echo_of_the_lines_entered(self):
+        pasta = self.pasta()
+        t = Tela(None, pasta, programa=["ZUNO", "--log=s.log", self.RELOGIO])
+        self.addCleanup(t.fecha)
+        t.prompt()
+        t.comando("criad docs")
+        t.comando("criaa docs\\carta.txt", "Digite o tamanho do arquivo: ")
+        t.comando("600")
+        t.digita("verset docs\\ca", TAB)
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#verset docs\\carta.txt", "Tab")
+        t.comando("")
+        t.redimensiona(60)
+        t.comando("criaa x", "Digite o tamanho do arquivo: ")
+        t.digita(CTRL_C)
+        t.prompt()
+        with open(os.path.join(pasta, "s.log"), "rb") as f:
+            antes = f.read()  # written as the session goes: whole up to the prompt shown
+        t.comando("ls")
+        t.comando("shutdown", "")
+        self.assertEqual(t.termina(), 0)
+        with open(os.path.join(pasta, "s.log"), "rb") as f:
+            registro = f.read()
+        eco = self.eco(pasta, ["criad docs", "criaa docs\\carta.txt", "600",
+                               "verset docs\\carta.txt", "ls", "shutdown"])
+        # The size question given up with Ctrl-C shows as the screen does: the question, and
+        # the line end that follows it.
+        corte = eco.index(b"#ls\n")
+        self.assertEqual(registro, eco[:corte] + b"#criaa x\nDigite o tamanho do arquivo: \n" +
+                         eco[corte:])
+        self.assertEqual(antes, registro[:registro.index(b"#ls\n") + 1])
+        self.assertNotIn(b"\x1b", registro)
+        self.assertNotIn(b"Dica", registro, "the hint is the terminal's alone")
 
 
 class Dicas(TelaTeste):

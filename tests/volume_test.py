@@ -571,6 +571,45 @@ class Origem(Pasta):
                 self.assertEqual(le(aula), modelo)
 
 
+class Registro(Pasta):
+    """--log: the session as a file of plain text, refused like any output file."""
+
+    def test_a_killed_session_leaves_every_whole_line_and_bad_files_are_refused(self):
+        log = os.path.join(self.pasta, "s.log")
+        z = subprocess.Popen([ZUNO, "--log=s.log", "--volume=v.json", RELOGIO], cwd=self.pasta,
+                             env=AMBIENTE, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        self.addCleanup(fecha, z)
+        manda(z, b"")
+        for linha in (b"criad docs\n", b"verd\n"):
+            manda(z, linha)
+        z.stdin.write(b"criaa docs\\meio")  # a line half typed is all a kill may lose
+        z.stdin.flush()
+        time.sleep(0.1)
+        z.kill()
+        z.wait()
+        _, eco, _ = self.zuno(["--echo", RELOGIO], b"criad docs\nverd\n")
+        # Every whole line, to the last prompt (the echo ends "#\n"), and of the half-typed line
+        # what had come of it, as the echo shows a line as it comes.
+        self.assertEqual(le(log), eco[:-1] + b"criaa docs\\meio")
+        escreve(os.path.join(self.pasta, "script"), b"ver\n")
+        os.mkdir(os.path.join(self.pasta, "pasta"))
+        casos = [
+            (["--log=v.json", "--volume=v.json"], "v.json: names the volume's file"),
+            (["--log=v.json", "--from=v.json"], "v.json: names the volume's file"),
+            (["--log=novo.json", "--volume=novo.json"], "novo.json: names the volume's file"),
+            (["--log=script", "script"], "script: names the input file"),
+            (["--log=pasta"], "pasta: Is a directory"),
+        ]
+        for args, erro in casos:
+            with self.subTest(args):
+                antes = {n: le(os.path.join(self.pasta, n)) for n in ("v.json", "script")}
+                status, saida, falha = self.zuno(args, b"criad x\n")
+                self.assertEqual((status, saida, falha.decode()), (1, b"", "zuno: %s\n" % erro))
+                self.assertEqual({n: le(os.path.join(self.pasta, n)) for n in antes}, antes)
+                self.assertFalse(os.path.exists(os.path.join(self.pasta, "novo.json")))
+
+
 class Continua(Pasta):
     def test_the_second_run_shows_what_one_run_would_have_shown(self):
         linhas = sessao(11, 80) + ["verd a\n", "verd b\n", "arvore\n", "mapa\n"]

@@ -39,17 +39,20 @@ function achachromium() {
   throw new Error('chromium is not on PATH (Debian: apt-get install chromium)');
 }
 
-// A plain static server of the site: the files and their types, no special headers.
-function serve(pasta) {
+// A plain static server of the site: the files and their types, no special headers. A name
+// that the site lacks is looked for among the test's volume files, as a teacher's lab beside
+// the page.
+function serve(site) {
   const tipos = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                  '.css': 'text/css', '.png': 'image/png'};
   const servidor = http.createServer((pedido, resposta) => {
     const nome = decodeURIComponent(new URL(pedido.url, 'http://x').pathname);
-    const arquivo = path.join(pasta, nome === '/' ? 'index.html' : nome);
-    if (!arquivo.startsWith(pasta + path.sep)) {
+    let arquivo = path.join(site, nome === '/' ? 'index.html' : nome);
+    if (!arquivo.startsWith(site + path.sep)) {
       resposta.writeHead(403).end();
       return;
     }
+    if (!fs.existsSync(arquivo)) arquivo = path.join(pasta, path.basename(nome));
     fs.readFile(arquivo, (erro, dados) => {
       if (erro) {
         resposta.writeHead(404).end();
@@ -140,9 +143,9 @@ function semguarda() {
 
 class Pagina {
   // `comovem`: the browser's storage left as it comes, on by default.
-  static async abre(url, comovem = false) {
+  static async abre(url, comovem = false, contexto = navegador) {
     const p = new Pagina();
-    p.page = await navegador.newPage();
+    p.page = await contexto.newPage();
     if (!comovem) await p.page.evaluateOnNewDocument(semguarda);
     // The browser's leave-page question, asked after a change kept nowhere: a test that leaves
     // says yes (one test asks whether it would be asked).
@@ -151,7 +154,9 @@ class Pagina {
     });
     p.page.on('pageerror', (e) => erros.push(`${url}: ${e.message}`));
     p.page.on('console', (m) => {
-      if (m.type() === 'error') erros.push(`${url}: console: ${m.text()}`);
+      // The browser's own line for the missing lab that a test asks for.
+      const esperado = url.includes('volume=nenhum.json') && /status of 404/.test(m.text());
+      if (m.type() === 'error' && !esperado) erros.push(`${url}: console: ${m.text()}`);
     });
     await p.page.evaluateOnNewDocument(leitores);
     await p.page.goto(url);
@@ -919,6 +924,96 @@ test('the key row of a touch screen drives Tab, Ctrl-C in the size question, and
     assert.equal(await p.le(() => document.activeElement === window.zunoTerminal.textarea), true);
   } finally {
     await p.fecha();
+  }
+});
+
+test('the guide names every command of the help, and its example pastes and runs', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    const guia = await p.le(() => [...document.querySelectorAll('#guia-comandos dt code')]
+      .map((c) => c.textContent.split(' ')[0]));
+    await p.comando('ajuda');
+    const ajuda = (await p.le(() => window.zunoteste.linhas()))
+      .map((l) => /^([a-z]+) .*->/.exec(l)).filter((m) => m).map((m) => m[1]);
+    assert.ok(ajuda.length >= 10, ajuda.join(' '));
+    for (const c of [...ajuda, 'ajuda', 'ver']) assert.ok(guia.includes(c), `${c} is not in the guide`);
+    for (const palavra of ['Grânulo', 'Setor']) {
+      assert.ok(await p.le((w) => document.getElementById('guia').textContent.includes(w), palavra), palavra);
+    }
+    await p.page.click('#cola');
+    await p.espera('the sectors of the example\'s file', () =>
+      window.zunoteste.linhas().some((l) => l.includes('#verset docs\\carta.txt')) &&
+      window.zunoteste.cursor().linha === '#' &&
+      window.zunoteste.linhas().some((l) => l.includes('#mapa')));
+    assert.equal(await p.le(() => document.activeElement === window.zunoTerminal.textarea), true);
+  } finally {
+    await p.fecha();
+  }
+});
+
+// What verd and mapa show, after the prompt.
+async function verdemapa(p) {
+  const r = [];
+  for (const c of ['verd', 'verd docs', 'mapa']) {
+    await p.comando(c);
+    const y = (await p.cursor()).y;
+    const y0 = await p.onde('#' + c);
+    r.push(await p.linhas(y0, y));
+  }
+  return r;
+}
+
+test('a lab by link: ?volume= beside the page, refused as natively; #volume= made by the link control',
+     {skip: SEMPROGRAMA}, async () => {
+  const aula = arquivo('lab1.json', '');
+  fs.rmSync(aula);
+  assert.equal(nativo(aula, 'criad docs\ncriaa docs\\carta.txt\n600\ncriad jogos\n',
+                      '--clock=1999-03-05 09:07').status, 0);
+  const mau = arquivo('lab2.json', '{"format": "zuno-volume",\n  "version": 1,\n  oops\n}\n');
+  let p = await Pagina.abre(endereco + 'index.html?volume=lab1.json');
+  let contexto = null;
+  try {
+    const nativas = nativo(aula, 'verd\nverd docs\n').saida;
+    const vistas = await verdemapa(p);
+    for (const l of vistas[1].slice(1)) assert.ok(nativas.includes(l.trimEnd()), `${l}\nnot in\n${nativas}`);
+    assert.match(vistas[0].join('\n'), /docs +<DIR>/);
+    assert.equal((await p.baixa()).nome, 'lab1.json');  // named after the lab
+    await p.page.type('#aluno', 'Ana Lima');
+    assert.equal((await p.baixa()).nome, 'lab1-Ana-Lima.json');  // and the student
+    await p.le(() => {
+      document.getElementById('aluno').value = '';
+    });
+
+    // The link control's address, opened in a browser that has never seen the page.
+    await p.page.click('#link');
+    await p.espera('the address', () => !document.getElementById('endereco').hidden);
+    const url = await p.le(() => document.getElementById('endereco').value);
+    assert.match(url, /#nome=lab1\.json&volume=[A-Za-z0-9_-]+$/);
+    contexto = await navegador.createBrowserContext();
+    const q = await Pagina.abre(url, false, contexto);
+    try {
+      assert.deepEqual(await verdemapa(q), vistas);
+    } finally {
+      await q.fecha();
+    }
+    await p.fecha();
+
+    // A bad file: main's own line, under the banner of an empty session; a missing one too.
+    p = await Pagina.abre(endereco + 'index.html?volume=lab2.json');
+    const mensagem = recusa(mau);
+    assert.equal(await p.le((y) => window.zunoteste.logica(y), (await p.cursor()).y - 1), mensagem);
+    await p.comando('verd');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
+    await p.fecha();
+    p = await Pagina.abre(endereco + 'index.html?volume=nenhum.json');
+    assert.match((await p.linhas((await p.cursor()).y - 1))[0], /^zuno: nenhum\.json: cannot be fetched: 404\b/);
+    await p.fecha();
+    p = await Pagina.abre(endereco + 'index.html?volume=..%2Fsegredo.json');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0],
+                 "zuno: ../segredo.json: not a file's name in the page's folder");
+  } finally {
+    await p.fecha();
+    if (contexto) await contexto.close();
   }
 });
 

@@ -301,6 +301,7 @@
     poevolume(volume) {
       programa.volume = volume;
       document.getElementById('baixa').disabled = !volume;
+      document.getElementById('link').disabled = !volume;
     },
 
     // What Enter does next, in the terminal's own colour: a session on the kept volume, or on
@@ -324,6 +325,14 @@
     },
   };
 
+  // The file's name with the student's in it, when given: "aula.json", "Ana Lima" -> "aula-Ana-Lima.json".
+  function comaluno(nome, aluno) {
+    const a = aluno.trim().replace(/[^\p{L}\p{N}_-]+/gu, '-').replace(/^-+|-+$/g, '');
+    if (!a) return nome;
+    const m = /^(.*?)(\.json)?$/i.exec(nome);
+    return `${m[1]}-${a}${m[2] || '.json'}`;
+  }
+
   // The volume's controls. The file downloaded is the one main saved last (or the one it
   // loaded, while nothing has changed): the bytes that zuno --volume leaves in its FILE.
   document.getElementById('baixa').addEventListener('click', () => {
@@ -331,7 +340,7 @@
     if (!v) return;
     const a = document.createElement('a');
     a.href = URL.createObjectURL(new Blob([v.bytes], {type: 'application/json'}));
-    a.download = v.nome;
+    a.download = comaluno(v.nome, document.getElementById('aluno').value);
     a.click();
     programa.solto = false;
     setTimeout(() => URL.revokeObjectURL(a.href), 0);
@@ -458,6 +467,12 @@
   // A tap on the terminal is a tap on its text box: the soft keyboard opens.
   document.getElementById('terminal').addEventListener('click', () => term.focus());
 
+  // The guide's example, pasted into the terminal as a person would paste it.
+  document.getElementById('cola').addEventListener('click', () => {
+    term.paste(document.getElementById('guia-exemplo').textContent + '\n');
+    term.focus();
+  });
+
   // xterm.js's mode for screen readers: the rows as text they can read, and what comes said.
   const leitor = document.getElementById('leitor');
   leitor.addEventListener('change', () => {
@@ -468,5 +483,71 @@
   const editor = new ZunoEditor(term);
   term.onData((dados) => editor.recebe(dados));
   term.focus();
-  programa.comeca();
+  // A lab by link. ?volume=NAME: the file NAME in the page's own folder (a plain name, fetched
+  // from the page's origin). #nome=NAME&volume=DATA: the file itself in the address, as the
+  // link control makes it (deflate-raw, then base64url). Either starts the first session, with
+  // main's own refusal for a file it cannot use; while the browser keeps a volume of that name,
+  // the kept one does (the student's work on the lab, after a reload).
+  const LINK = 65536;  // the longest address the control makes: what browsers accept, and more
+  const simples = (nome) => nome && /^[^/\\?#:]+$/.test(nome) && nome !== '.' && nome !== '..';
+
+  async function comprime(bytes) {
+    const fluxo = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    const b = new Uint8Array(await new Response(fluxo).arrayBuffer());
+    let bin = '';
+    for (let i = 0; i < b.length; i += 8192) bin += String.fromCharCode(...b.subarray(i, i + 8192));
+    return btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  async function descomprime(texto) {
+    const bin = atob(texto.replace(/-/g, '+').replace(/_/g, '/'));
+    const b = Uint8Array.from(bin, (c) => c.charCodeAt(0));
+    const fluxo = new Blob([b]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    return new Uint8Array(await new Response(fluxo).arrayBuffer());
+  }
+
+  // The link's file, null for none; an Error with the line to show when it cannot be had.
+  async function volumedolink() {
+    const h = new URLSearchParams(location.hash.slice(1));
+    const q = new URLSearchParams(location.search).get('volume');
+    if (!h.has('volume') && q === null) return null;
+    const nome = h.has('volume') ? (simples(h.get('nome')) ? h.get('nome') : NOME) : q;
+    if (!simples(nome)) return new Error(`zuno: ${nome}: not a file's name in the page's folder`);
+    const guardado = guarda.ligada() && guarda.le();
+    if (guardado && guardado.nome === nome) return guardado;
+    try {
+      if (h.has('volume')) return {nome, bytes: await descomprime(h.get('volume'))};
+      const r = await fetch(nome, {credentials: 'same-origin', cache: 'no-cache'});
+      if (!r.ok) return new Error(`zuno: ${nome}: cannot be fetched: ${r.status} ${r.statusText}`.trimEnd());
+      return {nome, bytes: new Uint8Array(await r.arrayBuffer())};
+    } catch (e) {
+      return new Error(`zuno: ${nome}: ${h.has('volume') ? 'the link is damaged' : 'cannot be fetched'}`);
+    }
+  }
+
+  // The link control: an address that holds the volume's file, shown to be copied (and copied).
+  const campo = document.getElementById('endereco');
+  document.getElementById('link').addEventListener('click', async () => {
+    const v = programa.volume;
+    if (!v) return;
+    const url = location.href.replace(/[?#].*$/, '') + '#nome=' + encodeURIComponent(v.nome) +
+      '&volume=' + await comprime(v.bytes);
+    if (url.length > LINK) {
+      campo.hidden = true;
+      editor.mostra(`zuno: ${v.nome}: too large for a link (${url.length} characters); download it instead\n`);
+      return;
+    }
+    campo.value = url;
+    campo.hidden = false;
+    campo.focus();
+    campo.select();
+    document.execCommand('copy');
+  });
+
+  (async () => {
+    const v = await volumedolink();
+    if (v instanceof Error) programa.inicia(null, null, v.message + '\n');
+    else if (v) programa.inicia(v, (mensagem) => programa.inicia(null, null, mensagem));
+    else programa.comeca();
+  })();
 })();

@@ -466,6 +466,13 @@
   }
   // A tap on the terminal is a tap on its text box: the soft keyboard opens.
   document.getElementById('terminal').addEventListener('click', () => term.focus());
+  // The soft keyboard opened or closed (the page seen is shorter or taller): the row being
+  // typed, where the terminal's text box follows the cursor, kept in sight above the key row.
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', () => {
+      if (document.activeElement === term.textarea) term.textarea.scrollIntoView({block: 'nearest'});
+    });
+  }
 
   // The guide's example, pasted into the terminal as a person would paste it.
   document.getElementById('cola').addEventListener('click', () => {

@@ -237,6 +237,18 @@ void editorpagina::larga() {
     fase = PARADO;
 }
 
+void editorpagina::volta() {
+    if (fase != LENDO) return;
+    vertical(-static_cast<long>(fila));
+    saida += '\r';
+    fila = 0;
+}
+
+void editorpagina::redimensiona(std::size_t colunas_) {
+    colunas = colunas_ ? colunas_ : 1;
+    if (fase == LENDO) desenha();
+}
+
 // The cursor to the row of the line's last character, at the left edge.
 void editorpagina::vaiaofim() {
     lugar fim = posicao(linha.size());

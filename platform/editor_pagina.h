@@ -44,6 +44,14 @@ public:
     // The read under way, if any, is dropped unanswered: the cursor goes below its line.
     void larga();
 
+    // A resize of the terminal, in two halves around it. volta: the cursor to the prompt's row,
+    // at the left edge, which stays the first row of the line however the terminal rewraps
+    // the rows below it. redimensiona: the screen is now `colunas` wide; the prompt and the
+    // line are drawn again once from there, as readline draws them after SIGWINCH. Nothing is
+    // drawn when no read is under way.
+    void volta();
+    void redimensiona(std::size_t colunas);
+
     estado fase = PARADO;
     std::string linha;  // the line typed, as bytes
     std::string saida;  // drawn, not yet written to the terminal: the caller takes it

@@ -107,6 +107,26 @@ TEST(EditorPagina, DrawsTheWrappedLineAgainFromThePromptsRow) {
 }
 #undef P
 
+// A resize: the cursor to the prompt's row first, then the line drawn once at the new width,
+// the cursor where it stood in the line; with no read under way, nothing at all.
+TEST(EditorPagina, AResizeDrawsTheLineOnceAtTheNewWidth) {
+    editorpagina e(nullptr, HISTORICO, true);
+    e.comeca("#", true, 4);
+    e.recebe("abcdefg\x1b[D");  // "#abc" "defg", the cursor under the g
+    e.saida.clear();
+    e.volta();
+    EXPECT_EQ(e.saida, "\x1b[1A\r");
+    e.saida.clear();
+    e.redimensiona(6);  // "#abcde" "fg"
+    EXPECT_EQ(e.saida, "\r\x1b[J#abcdefg\r\x1b[1C");
+    e.saida.clear();
+    e.recebe("\r");
+    e.saida.clear();
+    e.volta();
+    e.redimensiona(80);
+    EXPECT_EQ(e.saida, "");
+}
+
 TEST(EditorPagina, ListsAndOthersLinesGoBelowTheLine) {
     editorpagina e(completacria, HISTORICO, true);
     e.comeca("#", true, 80);

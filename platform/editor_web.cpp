@@ -17,7 +17,7 @@
 // What the page must provide on its Module object (web/pagina.js):
 //   escreve(fd, bytes)      a write to stdout (1) or stderr (2); bytes is a copy
 //   desenha(bytes)          the editor's drawing, for the terminal as it is
-//   colunas()               the terminal's width
+//   colunas(), linhas()     the terminal's width and height (TIOCGWINSZ, and each read's width)
 //   comecaleitura()         a read starts (the page's terminal is this session's from now on)
 //   temteclas()             whether keys are waiting
 //   leteclas(maximo, da)    keys: da(bytes) is called once, at once when keys are waiting or
@@ -26,12 +26,16 @@
 //   volume                  the file's bytes (a Uint8Array), or null for none
 //   guardavolume(bytes)     a save: the file is now `bytes` (a copy); returns false when the
 //                           browser's storage refused to keep it
+// While a read waits, a resize of the page's terminal is zuno_volta before it and
+// zuno_redimensiona after it (the line drawn again once, as natively after SIGWINCH).
 // A change not yet saved is saved when a read starts waiting for keys that no one has typed.
 #include <emscripten.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <wasi/api.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -72,6 +76,10 @@ EM_JS(void, zuno_desenha, (const char* bytes, std::size_t n), {
 
 EM_JS(int, zuno_colunas, (), {
     return Module.colunas();
+});
+
+EM_JS(int, zuno_linhas, (), {
+    return Module.linhas();
 });
 
 EM_JS(void, zuno_comecaleitura, (), {
@@ -138,6 +146,21 @@ extern "C" long __syscall_fstat64(long fd, long estado) {
     std::memset(st, 0, sizeof *st);
     st->st_mode = S_IFCHR | 0620;
     st->st_rdev = static_cast<dev_t>(fd);
+    return 0;
+}
+
+// The terminal's size, as a terminal's driver answers TIOCGWINSZ: the page's columns and rows
+// at this moment. Nothing else of ioctl is a terminal's here.
+extern "C" long __syscall_ioctl(long fd, long pedido, ...) {
+    if (fd < 0 || fd > 2) return -EBADF;
+    if (pedido != TIOCGWINSZ) return -ENOTTY;
+    std::va_list args;
+    va_start(args, pedido);
+    struct winsize* w = reinterpret_cast<struct winsize*>(va_arg(args, long));
+    va_end(args);
+    std::memset(w, 0, sizeof *w);
+    w->ws_col = static_cast<unsigned short>(zuno_colunas());
+    w->ws_row = static_cast<unsigned short>(zuno_linhas());
     return 0;
 }
 
@@ -292,6 +315,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* zuno_area(std::size_t tamanho) {
 extern "C" EMSCRIPTEN_KEEPALIVE void zuno_mostra() {
     if (!zuno::editor) return;
     zuno::editor->mostra(zuno::area);
+    zuno::desenhasaida();
+}
+
+// The page's terminal is about to change its width: the cursor goes to the first row of the
+// line being typed, and stays there until zuno_redimensiona draws it again at the new width.
+extern "C" EMSCRIPTEN_KEEPALIVE void zuno_volta() {
+    if (!zuno::editor) return;
+    zuno::editor->volta();
+    zuno::desenhasaida();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zuno_redimensiona() {
+    if (!zuno::editor) return;
+    zuno::editor->redimensiona(static_cast<std::size_t>(zuno_colunas()));
     zuno::desenhasaida();
 }
 

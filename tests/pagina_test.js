@@ -39,17 +39,20 @@ function achachromium() {
   throw new Error('chromium is not on PATH (Debian: apt-get install chromium)');
 }
 
-// A plain static server of the site: the files and their types, no special headers.
-function serve(pasta) {
+// A plain static server of the site: the files and their types, no special headers. A name
+// that the site lacks is looked for among the test's volume files, as a teacher's lab beside
+// the page.
+function serve(site) {
   const tipos = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                  '.css': 'text/css', '.png': 'image/png'};
   const servidor = http.createServer((pedido, resposta) => {
     const nome = decodeURIComponent(new URL(pedido.url, 'http://x').pathname);
-    const arquivo = path.join(pasta, nome === '/' ? 'index.html' : nome);
-    if (!arquivo.startsWith(pasta + path.sep)) {
+    let arquivo = path.join(site, nome === '/' ? 'index.html' : nome);
+    if (!arquivo.startsWith(site + path.sep)) {
       resposta.writeHead(403).end();
       return;
     }
+    if (!fs.existsSync(arquivo)) arquivo = path.join(pasta, path.basename(nome));
     fs.readFile(arquivo, (erro, dados) => {
       if (erro) {
         resposta.writeHead(404).end();
@@ -130,13 +133,30 @@ function leitores() {
   };
 }
 
+// The page's storage off, as a fresh browser whose user turned it off: every test's session
+// starts on an empty volume unless the test turns it on (or opens the page with it as it comes).
+function semguarda() {
+  try {
+    if (localStorage.getItem('zuno.guarda') === null) localStorage.setItem('zuno.guarda', '0');
+  } catch (e) { /* no storage */ }
+}
+
 class Pagina {
-  static async abre(url) {
+  // `comovem`: the browser's storage left as it comes, on by default.
+  static async abre(url, comovem = false, contexto = navegador) {
     const p = new Pagina();
-    p.page = await navegador.newPage();
+    p.page = await contexto.newPage();
+    if (!comovem) await p.page.evaluateOnNewDocument(semguarda);
+    // The browser's leave-page question, asked after a change kept nowhere: a test that leaves
+    // says yes (one test asks whether it would be asked).
+    p.page.on('dialog', (d) => {
+      if (d.type() === 'beforeunload') d.accept();
+    });
     p.page.on('pageerror', (e) => erros.push(`${url}: ${e.message}`));
     p.page.on('console', (m) => {
-      if (m.type() === 'error') erros.push(`${url}: console: ${m.text()}`);
+      // The browser's own line for the missing lab that a test asks for.
+      const esperado = url.includes('volume=nenhum.json') && /status of 404/.test(m.text());
+      if (m.type() === 'error' && !esperado) erros.push(`${url}: console: ${m.text()}`);
     });
     await p.page.evaluateOnNewDocument(leitores);
     await p.page.goto(url);
@@ -484,7 +504,9 @@ test('Ctrl-C abandons the line and the size question; the volume stays as it was
   }
 });
 
-const FIM = 'Sessão encerrada. Tecle Enter para começar outra.';  // the page's, after a session
+// The page's line after a session, with the storage off and on.
+const FIM = 'Sessão encerrada. Tecle Enter para outra, num volume vazio; baixe este antes.';
+const FIMGUARDADO = 'Sessão encerrada. Tecle Enter para outra, neste volume (guardado no navegador).';
 
 test('shutdown and Ctrl-D end the session; Enter starts a fresh one', async () => {
   const p = await Pagina.abre(endereco);
@@ -688,15 +710,16 @@ test('opening a file starts a session on it; one that cannot be used is refused 
   }
 });
 
-test('the browser keeps the volume only when asked: across reloads and sessions', async () => {
+test('the storage control: the volume kept across reloads and sessions while it is on', async () => {
   const p = await Pagina.abre(endereco);
-  const guardadas = () => p.le(() => Object.keys(localStorage).filter((k) => k.startsWith('zuno')));
+  // What is kept of the volume (that the storage is off is kept too).
+  const guardadas = () => p.le(() => Object.keys(localStorage).filter((k) => k.startsWith('zuno') && k !== 'zuno.guarda'));
   const vazio = async () => {
     await p.comando('verd');
     assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
   };
   try {
-    // Off by default: nothing is kept, and a reload starts empty, as every run of the system.
+    // Off: nothing is kept, and a reload starts empty, as every run of the system.
     assert.equal(await p.le(() => document.getElementById('guarda').checked), false);
     await p.comando('criad perdido');
     assert.deepEqual(await guardadas(), []);
@@ -716,7 +739,7 @@ test('the browser keeps the volume only when asked: across reloads and sessions'
     assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^a +txt +99 /);
     await p.comando('deletaa guardado\\a.txt');
     await p.digita('shutdown\n');
-    await p.espera('the end', (f) => window.zunoteste.tela().includes(f), FIM);
+    await p.espera('the end', (f) => window.zunoteste.tela().includes(f), FIMGUARDADO);
     await p.tecla('Enter');
     await p.espera('a new banner', (b) => window.zunoteste.tela()[0] === b[0] &&
       window.zunoteste.cursor().linha === '#', BANNER);
@@ -745,6 +768,252 @@ test('the browser keeps the volume only when asked: across reloads and sessions'
   } finally {
     await p.le(() => localStorage.clear()).catch(() => {});
     await p.fecha();
+  }
+});
+
+test('nothing lost: storage on by default, an empty volume after asking, the leave-page question', async () => {
+  const p = await Pagina.abre(endereco, true);
+  const pergunta = () => p.le(() => {
+    const e = new Event('beforeunload', {cancelable: true});
+    window.dispatchEvent(e);
+    return e.defaultPrevented;
+  });
+  const respostas = [];
+  p.page.on('dialog', (d) => {
+    if (d.type() === 'beforeunload') return;
+    respostas.push(d.message());
+    if (respostas.length === 1) d.dismiss();
+    else d.accept();
+  });
+  try {
+    assert.equal(await p.le(() => document.getElementById('guarda').checked), true);
+    await p.comando('criad guardado');
+    assert.equal(await pergunta(), false, 'kept: nothing to ask');
+    await p.page.reload();
+    await p.prompt();
+    await p.comando('verd');
+    assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^guardado +<DIR> /);
+    await p.digita('shutdown\n');
+    await p.espera('the end', (f) => window.zunoteste.tela().includes(f), FIMGUARDADO);
+    await p.tecla('Enter');
+    await p.prompt();
+
+    // "Novo volume vazio": refused, nothing changes; accepted, an empty one, kept as such.
+    await p.page.click('#novo');
+    await p.comando('verd');
+    assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^guardado +<DIR> /);
+    await p.page.click('#novo');
+    await p.espera('a new banner', (b) => window.zunoteste.tela()[0] === b[0] &&
+      window.zunoteste.cursor().linha === '#', BANNER);
+    assert.equal(respostas.length, 2);
+    assert.match(respostas[0], /volume vazio/);
+    await p.comando('verd');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
+    await p.page.reload();
+    await p.prompt();
+    await p.comando('verd');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
+
+    // Off: the question is armed by a change, and a download disarms it.
+    await p.page.click('#guarda');
+    assert.equal(await pergunta(), false, 'off, nothing changed');
+    await p.comando('criad solto');
+    assert.equal(await pergunta(), true, 'off, a change');
+    await p.baixa();
+    assert.equal(await pergunta(), false, 'downloaded');
+    await p.comando('criad outro');
+    assert.equal(await pergunta(), true, 'off, another change');
+    await p.digita('shutdown\n');
+    await p.espera('the end', (f) => window.zunoteste.tela().includes(f), FIM);
+    const y = (await p.cursor()).y;
+    assert.equal(await p.le((f) => window.zunoteste.cor(f, 0), y - 1), 'default');  // legible
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
+    await p.fecha();
+  }
+});
+
+test('a screen reader and the keyboard: the output readable, F6 out, every control reached and seen', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    assert.equal(await p.le(() => window.zunoTerminal.textarea.getAttribute('aria-label')),
+                 'Terminal do ZUNO 99: digite os comandos aqui');
+    await p.page.click('#leitor');
+    await p.page.focus('#terminal textarea');
+    await p.comando('ver');
+    // The rows, as text in the page, in the accessibility tree.
+    await p.espera('the output in the accessibility tree', () => {
+      const a = document.querySelector('#terminal .xterm-accessibility-tree');
+      return a && a.textContent.includes('Welcome to ZUNO 99') && a.textContent.includes('ZUNO 99 Kernel 1.6.1');
+    });
+    const arvore = await p.page.accessibility.snapshot({interestingOnly: false});
+    const textos = [];
+    const anda = (n) => {
+      if (n.name) textos.push(n.name);
+      for (const f of n.children || []) anda(f);
+    };
+    anda(arvore);
+    assert.ok(textos.some((t) => t.includes('ZUNO 99 Kernel 1.6.1')), textos.join('\n'));
+
+    // F6 leaves the terminal; Tab then goes through every control, each with its focus seen.
+    await p.page.focus('#terminal textarea');
+    await p.tecla('F6');
+    const vistos = [];
+    for (let i = 0; i < 40; i++) {  // to the page's end, or round to the terminal
+      const f = await p.le(() => {
+        const el = document.activeElement;
+        const c = getComputedStyle(el);
+        return {id: el.id || el.className || el.tagName, fim: el === document.body || el.tagName === 'TEXTAREA',
+                visto: c.outlineStyle !== 'none' && c.outlineWidth !== '0px'};
+      });
+      if (f.fim) break;
+      vistos.push(f);
+      await p.tecla('Tab');
+    }
+    const ids = vistos.map((v) => v.id);
+    for (const id of ['abre', 'novo', 'guarda', 'leitor']) assert.ok(ids.includes(id), ids.join(' '));
+    assert.ok(ids.some((id) => /disco/.test(id) || id === 'INPUT' || id === 'BUTTON'), ids.join(' '));
+    for (const v of vistos) assert.ok(v.visto, `${v.id} has no visible focus`);
+    await p.page.focus('#terminal textarea');
+    await p.page.keyboard.down('Shift');
+    await p.tecla('F6');
+    await p.page.keyboard.up('Shift');
+    assert.notEqual(await p.le(() => document.activeElement.tagName), 'TEXTAREA');
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('the key row of a touch screen drives Tab, Ctrl-C in the size question, and Up', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true});
+    await p.page.reload();
+    await p.prompt();
+    const tecla = (nome) => p.page.tap(`#teclado [data-tecla="${nome}"]`);
+    const fila = await p.le(() => {
+      const r = document.getElementById('teclado').getBoundingClientRect();
+      return {fim: r.bottom, altura: window.innerHeight, largura: r.width};
+    });
+    assert.ok(fila.fim <= fila.altura && fila.largura > 0, JSON.stringify(fila));
+    await p.comando('criad docs');
+    await p.digita('criad docs');
+    await tecla('barra');
+    await p.digita('cartas\n');
+    await p.linhaatual('#');
+    await p.digita('cri');
+    await tecla('tab');
+    await p.linhaatual('#cria');
+    await tecla('tab');
+    await tecla('tab');
+    await p.espera('the choices', () => window.zunoteste.linha(window.zunoteste.cursor().y - 1) === 'criaa  criad');
+    await p.ctrl('u');
+    await p.comando('criaa x', 'Digite o tamanho do arquivo: ');
+    await tecla('ctrlc');
+    await p.linhaatual('#');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], 'Digite o tamanho do arquivo: ^C');
+    await tecla('cima');
+    await p.linhaatual('#criaa x');
+    await tecla('esquerda');
+    await tecla('esquerda');
+    await p.digita('y');
+    await p.espera('a y typed before " x"', () => {
+      const c = window.zunoteste.cursor();
+      return c.linha === '#criaay x' && c.x === 7;
+    });
+    assert.equal(await p.le(() => document.activeElement === window.zunoTerminal.textarea), true);
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('the guide names every command of the help, and its example pastes and runs', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    const guia = await p.le(() => [...document.querySelectorAll('#guia-comandos dt code')]
+      .map((c) => c.textContent.split(' ')[0]));
+    await p.comando('ajuda');
+    const ajuda = (await p.le(() => window.zunoteste.linhas()))
+      .map((l) => /^([a-z]+) .*->/.exec(l)).filter((m) => m).map((m) => m[1]);
+    assert.ok(ajuda.length >= 10, ajuda.join(' '));
+    for (const c of [...ajuda, 'ajuda', 'ver']) assert.ok(guia.includes(c), `${c} is not in the guide`);
+    for (const palavra of ['Grânulo', 'Setor']) {
+      assert.ok(await p.le((w) => document.getElementById('guia').textContent.includes(w), palavra), palavra);
+    }
+    await p.page.click('#cola');
+    await p.espera('the sectors of the example\'s file', () =>
+      window.zunoteste.linhas().some((l) => l.includes('#verset docs\\carta.txt')) &&
+      window.zunoteste.cursor().linha === '#' &&
+      window.zunoteste.linhas().some((l) => l.includes('#mapa')));
+    assert.equal(await p.le(() => document.activeElement === window.zunoTerminal.textarea), true);
+  } finally {
+    await p.fecha();
+  }
+});
+
+// What verd and mapa show, after the prompt.
+async function verdemapa(p) {
+  const r = [];
+  for (const c of ['verd', 'verd docs', 'mapa']) {
+    await p.comando(c);
+    const y = (await p.cursor()).y;
+    const y0 = await p.onde('#' + c);
+    r.push(await p.linhas(y0, y));
+  }
+  return r;
+}
+
+test('a lab by link: ?volume= beside the page, refused as natively; #volume= made by the link control',
+     {skip: SEMPROGRAMA}, async () => {
+  const aula = arquivo('lab1.json', '');
+  fs.rmSync(aula);
+  assert.equal(nativo(aula, 'criad docs\ncriaa docs\\carta.txt\n600\ncriad jogos\n',
+                      '--clock=1999-03-05 09:07').status, 0);
+  const mau = arquivo('lab2.json', '{"format": "zuno-volume",\n  "version": 1,\n  oops\n}\n');
+  let p = await Pagina.abre(endereco + 'index.html?volume=lab1.json');
+  let contexto = null;
+  try {
+    const nativas = nativo(aula, 'verd\nverd docs\n').saida;
+    const vistas = await verdemapa(p);
+    for (const l of vistas[1].slice(1)) assert.ok(nativas.includes(l.trimEnd()), `${l}\nnot in\n${nativas}`);
+    assert.match(vistas[0].join('\n'), /docs +<DIR>/);
+    assert.equal((await p.baixa()).nome, 'lab1.json');  // named after the lab
+    await p.page.type('#aluno', 'Ana Lima');
+    assert.equal((await p.baixa()).nome, 'lab1-Ana-Lima.json');  // and the student
+    await p.le(() => {
+      document.getElementById('aluno').value = '';
+    });
+
+    // The link control's address, opened in a browser that has never seen the page.
+    await p.page.click('#link');
+    await p.espera('the address', () => !document.getElementById('endereco').hidden);
+    const url = await p.le(() => document.getElementById('endereco').value);
+    assert.match(url, /#nome=lab1\.json&volume=[A-Za-z0-9_-]+$/);
+    contexto = await navegador.createBrowserContext();
+    const q = await Pagina.abre(url, false, contexto);
+    try {
+      assert.deepEqual(await verdemapa(q), vistas);
+    } finally {
+      await q.fecha();
+    }
+    await p.fecha();
+
+    // A bad file: main's own line, under the banner of an empty session; a missing one too.
+    p = await Pagina.abre(endereco + 'index.html?volume=lab2.json');
+    const mensagem = recusa(mau);
+    assert.equal(await p.le((y) => window.zunoteste.logica(y), (await p.cursor()).y - 1), mensagem);
+    await p.comando('verd');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
+    await p.fecha();
+    p = await Pagina.abre(endereco + 'index.html?volume=nenhum.json');
+    assert.match((await p.linhas((await p.cursor()).y - 1))[0], /^zuno: nenhum\.json: cannot be fetched: 404\b/);
+    await p.fecha();
+    p = await Pagina.abre(endereco + 'index.html?volume=..%2Fsegredo.json');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0],
+                 "zuno: ../segredo.json: not a file's name in the page's folder");
+  } finally {
+    await p.fecha();
+    if (contexto) await contexto.close();
   }
 });
 
@@ -847,20 +1116,49 @@ test('a save the browser refuses is said as natively, before the next prompt', a
   }
 });
 
-test('the same keys show the same screen as the native program on a terminal',
-     {skip: !NATIVO && 'no native program with its line editor given'}, async () => {
-  const nativas = JSON.parse(execFileSync('/usr/bin/python3',
-      [path.join(__dirname, 'tela_passos.py'), NATIVO], {input: JSON.stringify(PASSOS)}));
+// The rows that a terminal `colunas` wide wraps `linha` into; a line that fills its last row
+// leaves the cursor on a new one, empty.
+function fileiras(linha, colunas) {
+  const c = [...linha];
+  const r = [];
+  for (let i = 0; i < c.length; i += colunas) r.push(c.slice(i, i + colunas).join(''));
+  if (c.length % colunas === 0) r.push('');
+  return r;
+}
+
+// PASSOS on a terminal `colunas` wide: what each step waits for is the last row of its line.
+function passosem(colunas) {
+  return PASSOS.map(([teclas, linha, acima]) => {
+    if (teclas.startsWith('\x15aaaa')) {
+      const r = fileiras('#' + teclas.slice(1), colunas);
+      return [teclas, r[r.length - 1], r[r.length - 2]];
+    }
+    const ultima = (l) => (l === undefined || [...l].length <= colunas ? l
+      : fileiras(l, colunas).filter((f) => f !== '').pop());
+    return acima === undefined ? [teclas, ultima(linha)] : [teclas, ultima(linha), ultima(acima)];
+  });
+}
+
+// The page at a window of `largura` by `altura` (a phone's, with `toque`), and the native
+// program on pyte at the columns the page's terminal took there, given the same keys.
+async function comparacom(largura, altura, toque) {
   const p = await Pagina.abre(endereco);
   try {
-    for (let i = 0; i < PASSOS.length; i++) {
-      const [teclas, linha, acima] = PASSOS[i];
+    await p.page.setViewport({width: largura, height: altura, hasTouch: toque, isMobile: toque});
+    await p.page.reload();
+    await p.prompt();
+    const colunas = await p.le(() => window.zunoTerminal.cols);
+    const passos = passosem(colunas);
+    const nativas = JSON.parse(execFileSync('/usr/bin/python3',
+        [path.join(__dirname, 'tela_passos.py'), NATIVO, String(colunas)], {input: JSON.stringify(passos)}));
+    for (let i = 0; i < passos.length; i++) {
+      const [teclas, linha, acima] = passos[i];
       // The keys run the program at once; then the terminal has parsed all it was given.
       await p.le((t) => new Promise((feito) => {
         window.zunoTerminal.input(t);
         window.zunoTerminal.write('', feito);
       }), teclas);
-      await p.espera(JSON.stringify(PASSOS[i]), (l, c) => {
+      await p.espera(JSON.stringify(passos[i]), (l, c) => {
         const t = window.zunoteste;
         const k = t.cursor();
         return k.linha === l.trimEnd() && k.x === [...l].length &&
@@ -871,11 +1169,154 @@ test('the same keys show the same screen as the native program on a terminal',
         return {linhas: window.zunoteste.tela(), cursor: [b.cursorY, b.cursorX]};
       });
       const nativa = nativas[i];
-      if (teclas === '\x04') {  // the end, where the page says so on the next line
-        nativa.linhas[nativa.cursor[0]] = FIM;
-        nativa.cursor[0]++;
+      if (teclas === '\x04') {  // the end, where the page says so from the next line on
+        for (const f of fileiras(FIM, colunas).filter((f) => f !== '')) {
+          nativa.linhas[nativa.cursor[0]++] = f.trimEnd();
+          if (nativa.cursor[0] === nativa.linhas.length) {
+            nativa.linhas.shift();
+            nativa.linhas.push('');
+            nativa.cursor[0]--;
+          }
+        }
       }
-      assert.deepEqual(tela, nativa, `after step ${i + 1}, ${JSON.stringify(PASSOS[i])}`);
+      assert.deepEqual(tela, nativa, `${colunas} columns, after step ${i + 1}, ${JSON.stringify(passos[i])}`);
+    }
+  } finally {
+    await p.fecha();
+  }
+}
+
+test('the same keys show the same screen as the native program on a terminal',
+     {skip: !NATIVO && 'no native program with its line editor given'}, async () => {
+  await comparacom(900, 640, false);  // 80 columns
+  await comparacom(390, 844, true);   // a phone's, fewer
+});
+
+// The terminal's box, its columns and font, and the picture of the volume's box.
+function medidas() {
+  const t = document.getElementById('terminal').getBoundingClientRect();
+  const d = document.getElementById('disco').getBoundingClientRect();
+  const tela = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+  return {esquerda: t.left, direita: t.right, fim: t.bottom, largura: document.documentElement.clientWidth,
+          colunas: window.zunoTerminal.cols, fonte: window.zunoTerminal.options.fontSize,
+          celula: tela.width / window.zunoTerminal.cols, disco: {x: d.left, y: d.top}};
+}
+
+test('the terminal shows all its columns at any width: 80 where they fit, fewer where not', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    for (const [largura, altura, toque] of [[1366, 768, false], [700, 500, false], [390, 844, true]]) {
+      await p.page.setViewport({width: largura, height: altura, hasTouch: toque, isMobile: toque});
+      await p.page.reload();
+      await p.prompt();
+      const m = await p.le(medidas);
+      const onde = `${largura} x ${altura}: ${JSON.stringify(m)}`;
+      assert.ok(m.esquerda >= 0 && m.direita <= m.largura, onde);
+      if (largura === 390) {
+        // At the least legible font, and one column more would not fit.
+        assert.equal(m.fonte, 14, onde);
+        assert.ok(m.colunas >= 40 && m.colunas < 80, onde);
+        assert.ok((m.colunas + 1) * m.celula > m.largura - 24, onde);
+      } else {
+        assert.equal(m.colunas, 80, onde);
+      }
+      if (largura === 1366) {
+        assert.ok(m.fonte > 16, onde);  // grown, and the picture still beside it
+        assert.ok(m.disco.x >= m.direita && m.disco.y < m.fim, onde);
+      } else {
+        assert.ok(m.disco.y >= m.fim, onde);  // under it
+      }
+      // The program is told the width: the typed line wraps there.
+      await p.digita('a'.repeat(m.colunas));
+      await p.linhaatual('a');
+      await p.ctrl('u');
+      await p.linhaatual('#');
+    }
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('a resize mid-line draws the line once at the new width; the keys typed meanwhile follow', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('criad docs');
+    await p.digita('b'.repeat(100));
+    await p.tecla('ArrowLeft', 10);
+    // 80 columns: "#" and 79 b, then 21 b; the cursor under the eleventh of them.
+    await p.espera('the cursor in the line', () => {
+      const c = window.zunoteste.cursor();
+      return c.linha === 'b'.repeat(21) && c.x === 11;
+    });
+    const y0 = await p.onde('#criad docs');
+    await p.le(() => {
+      window.limpezas = 0;
+      const escreve = window.zunoTerminal.write.bind(window.zunoTerminal);
+      window.zunoTerminal.write = (d, fn) => {
+        const t = typeof d === 'string' ? d : new TextDecoder().decode(d);
+        window.limpezas += t.split('\x1b[J').length - 1;
+        return escreve(d, fn);
+      };
+    });
+    await p.page.setViewport({width: 390, height: 844});
+    const colunas = await p.le(() => new Promise((pronto) => {
+      const olha = () => (window.zunoTerminal.cols < 80 ? pronto(window.zunoTerminal.cols) : requestAnimationFrame(olha));
+      olha();
+    }));
+    await p.digita('c');
+    const r = fileiras('#' + 'b'.repeat(90) + 'c' + 'b'.repeat(10), colunas);
+    await p.espera('the line at the new width', (linhas, y) => {
+      const t = window.zunoteste;
+      return linhas.every((l, i) => t.linha(y + 1 + i) === l) && t.linha(y + 1 + linhas.length) === '';
+    }, r, y0);
+    assert.deepEqual(await p.linhas(y0, y0 + 2), ['#criad docs', r[0]]);
+    const c = await p.cursor();
+    assert.deepEqual([c.y - y0 - 1, c.x], [Math.floor(92 / colunas), 92 % colunas]);
+    assert.equal(await p.le(() => window.limpezas), 2, 'one drawing for the resize, one for the c');
+    await p.tecla('Enter');
+    await p.linhaatual('#');
+    const y = (await p.cursor()).y - 1;  // wrapped by the terminal at the new width
+    assert.equal(await p.le((f) => window.zunoteste.logica(f), y), 'Erro: Linha muito longa (maximo 59 caracteres)');
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('copy and paste keys as in a desktop terminal; Ctrl-C copies a selection, not interrupts', async () => {
+  await navegador.defaultBrowserContext().overridePermissions(endereco.replace(/\/$/, ''),
+      ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  const p = await Pagina.abre(endereco);
+  try {
+    const copiado = () => p.le(() => navigator.clipboard.readText());
+    const poe = (t) => p.le((x) => navigator.clipboard.writeText(x), t);
+    await p.comando('criad docs');
+    const y = await p.onde('#criad docs');
+    await p.digita('verd');
+    for (const [tecla, shift] of [['KeyC', false], ['KeyC', true], ['Insert', false]]) {
+      await poe('');
+      await p.le((linha) => window.zunoTerminal.select(1, linha, 10), y);
+      await p.page.keyboard.down('Control');
+      if (shift) await p.page.keyboard.down('Shift');
+      await p.page.keyboard.press(tecla);
+      if (shift) await p.page.keyboard.up('Shift');
+      await p.page.keyboard.up('Control');
+      assert.equal(await copiado(), 'criad docs', `${shift ? 'Ctrl-Shift' : 'Ctrl'}-${tecla}`);
+      await p.linhaatual('#verd');  // not interrupted
+    }
+    assert.equal(await p.le(() => window.zunoTerminal.hasSelection()), true);  // kept but by Ctrl-C
+    await p.le(() => window.zunoTerminal.clearSelection());
+    await p.ctrl('c');  // with nothing selected, it interrupts
+    await p.linhaatual('#');
+    assert.equal((await p.linhas((await p.cursor()).y - 1))[0], '#verd^C');
+    for (const [tecla, mods] of [['KeyV', ['Control', 'Shift']], ['Insert', ['Shift']]]) {
+      await poe(' docs');
+      await p.digita('verd');
+      for (const m of mods) await p.page.keyboard.down(m);
+      await p.page.keyboard.press(tecla);
+      for (const m of mods.reverse()) await p.page.keyboard.up(m);
+      await p.linhaatual('#verd docs');
+      await p.ctrl('u');
+      await p.linhaatual('#');
     }
   } finally {
     await p.fecha();

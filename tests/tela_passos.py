@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""zuno on an emulated terminal of 80 by 25 (tela_test.py's), driven through steps, for the web
-page's test to compare the page's screen with the native one.
+"""zuno on an emulated terminal of 80 by 25 (tela_test.py's), or COLUMNS by 25, driven through
+steps, for the web page's test to compare the page's screen with the native one.
 
 Reads a JSON list of steps on stdin, each [KEYS, LINE] or [KEYS, LINE, ABOVE]: the keys are typed
 as they are, then the step waits until output has come (a line end too when KEYS hold Enter), the
@@ -8,7 +8,7 @@ line at the cursor is LINE (its trailing blanks aside) with the cursor right aft
 line above it is ABOVE when given.
 Prints a JSON list with the screen after each step: {"linhas": [25 rows], "cursor": [y, x]}.
 
-Usage: tela_passos.py ZUNO < steps
+Usage: tela_passos.py ZUNO [COLUMNS] < steps
 """
 import json
 import os
@@ -19,7 +19,8 @@ import tela_test  # noqa: E402
 
 tela_test.ZUNO = os.path.abspath(sys.argv[1])
 passos = json.load(sys.stdin)
-t = tela_test.Tela()
+colunas = int(sys.argv[2]) if len(sys.argv) > 2 else tela_test.COLUNAS
+t = tela_test.Tela(colunas=colunas)
 try:
     t.prompt()
     telas = []

@@ -13,6 +13,7 @@ class ZunoEditor {
     this.fila = '';      // keys not yet taken
     this.leitura = null;  // the program's read waiting for keys: {maximo, da, mostra, larga}
     this.enter = null;    // between sessions: called at the next Enter
+    this.segurando = false;  // keys wait in the queue, whoever waits for them
     this.codifica = new TextEncoder();
     this.decodifica = new TextDecoder();
   }
@@ -62,11 +63,17 @@ class ZunoEditor {
     this.processa();
   }
 
+  // While `sim`, keys wait in the queue (the terminal changes its width); then they go on.
+  segura(sim) {
+    this.segurando = sim;
+    this.processa();
+  }
+
   // Hands keys over while someone waits for them. A read that takes them may run the program up
   // to its next read, which may take more before this returns: nothing is kept in locals across
   // a hand-over.
   processa() {
-    while (this.fila.length > 0 && (this.leitura || this.enter)) {
+    while (this.fila.length > 0 && !this.segurando && (this.leitura || this.enter)) {
       if (this.leitura) {
         const l = this.leitura;
         this.leitura = null;

@@ -15,7 +15,8 @@
 // other program to lock it against, and no folder.
 //
 // What the page must provide on its Module object (web/pagina.js):
-//   escreve(fd, bytes)      a write to stdout (1) or stderr (2); bytes is a copy
+//   escreve(fd, bytes)      a write to stdout (1), stderr (2) or the session's log (3, when
+//                           the page runs main with --log); bytes is a copy
 //   desenha(bytes)          the editor's drawing, for the terminal as it is
 //   colunas(), linhas()     the terminal's width and height (TIOCGWINSZ, and each read's width)
 //   comecaleitura()         a read starts (the page's terminal is this session's from now on)
@@ -46,6 +47,9 @@
 #include "platform/editor_pagina.h"
 #include "platform/regras.h"
 #include "platform/texto.h"
+
+// The descriptor of the session's log (--log), which is the page's.
+const int REGISTRO = 3;
 
 // clang-format off
 EM_JS(void, zuno_escreve, (int fd, const void* bytes, std::size_t n), {
@@ -120,11 +124,12 @@ bool amostra(const char* bytes, std::size_t n);
 // runtime's own, which would print stdout through console.log a line at a time.
 extern "C" __wasi_errno_t __wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t* partes,
                                           std::size_t npartes, __wasi_size_t* escritos) {
-    if (fd != 1 && fd != 2) return __WASI_ERRNO_BADF;
+    if (fd != 1 && fd != 2 && fd != REGISTRO) return __WASI_ERRNO_BADF;
     __wasi_size_t total = 0;
     for (std::size_t i = 0; i < npartes; ++i) {
         if (partes[i].buf_len == 0) continue;
-        if (!zuno::amostra(reinterpret_cast<const char*>(partes[i].buf), partes[i].buf_len))
+        if (fd == REGISTRO ||
+            !zuno::amostra(reinterpret_cast<const char*>(partes[i].buf), partes[i].buf_len))
             zuno_escreve(static_cast<int>(fd), partes[i].buf, partes[i].buf_len);
         total += partes[i].buf_len;
     }
@@ -288,9 +293,9 @@ int learquivo(const std::string& caminho, std::string& texto, std::string& erro)
 
 bool mesmoarquivo(const std::string&, const std::string&) { return false; }
 
-int criaregistro(const std::string&, int, const char* const*, int, std::string& erro) {
-    erro = "the page keeps no file but its volume";
-    return -1;
+// The page's log is its own: whatever the name, the bytes go to the page on descriptor 3.
+int criaregistro(const std::string&, int, const char* const*, int, std::string&) {
+    return REGISTRO;
 }
 
 bool arquivoperdido(const std::string&) { return false; }  // the page's file is its own

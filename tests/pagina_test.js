@@ -252,7 +252,7 @@ class Pagina {
   }
 
   // The bytes that the page's download button gives, and the file's name it suggests.
-  async baixa() {
+  async baixa(botao = '#baixa') {
     const s = baixados.sessao;
     let inicio, progresso;
     const feito = new Promise((pronto, falha) => {
@@ -271,7 +271,7 @@ class Pagina {
     });
     let prazo;
     try {
-      await this.page.click('#baixa');
+      await this.page.click(botao);
       return await Promise.race([feito, new Promise((_, falha) => {
         prazo = setTimeout(() => falha(new Error('no download came')), PRAZO);
       })]);
@@ -629,6 +629,29 @@ test('the download is the file a native save makes: it loads natively, and equal
     const copia = arquivo('copia.json', bytes);
     assert.equal(nativo(copia, 'criad z\ndeletad z\n').status, 0);
     assert.deepEqual(fs.readFileSync(copia), bytes);
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('the session downloaded is what zuno --echo shows for the lines entered', {skip: SEMPROGRAMA}, async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    assert.equal(await p.le(() => document.getElementById('baixasessao').disabled), false);
+    await p.comando('criad docs');
+    await p.comando('criaa docs\\carta.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('600');
+    await p.comando('arvore');
+    await p.comando('ls');
+    await p.comando('verset docs\\carta.txt');
+    await p.comando('shutdown', '');
+    const {nome, bytes} = await p.baixa('#baixasessao');
+    assert.equal(nome, 'volume-sessao.txt');
+    const r = spawnSync(path.resolve(PROGRAMA), ['--echo'], {
+      input: 'criad docs\ncriaa docs\\carta.txt\n600\narvore\nls\nverset docs\\carta.txt\nshutdown\n',
+      env: {PATH: '/usr/bin:/bin', LANG: 'C.UTF-8'}});
+    assert.equal(r.status, 0);
+    assert.equal(bytes.toString('utf8'), r.stdout.toString('utf8'));
   } finally {
     await p.fecha();
   }

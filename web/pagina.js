@@ -154,6 +154,7 @@
 
   const programa = {
     atual: null,   // the session the page shows, or null between sessions
+    mostrada: null,  // the session whose text the page shows, ended or not (Baixar a sessão)
     volume: null,  // the file of its volume, {nome, bytes}, or null while it has none
     solto: false,  // it has changed since it was last kept or downloaded
 
@@ -173,6 +174,7 @@
         aberta: false,     // has taken the page's terminal
         falhou: false,     // aborted
         saida: [],         // written before it took the page's terminal
+        sessao: [],        // its log (--log): what it showed, as plain text, the lines typed in it
         aviso,
       };
       criazuno({
@@ -183,6 +185,11 @@
         }],
         volume: s.bytes,
         escreve: (fd, bytes) => {
+          if (fd === 3) {
+            s.sessao.push(bytes);
+            if (s === programa.mostrada) document.getElementById('baixasessao').disabled = false;
+            return;
+          }
           if (s !== programa.atual) s.saida.push(bytes);
           else term.write(bytes);
         },
@@ -200,7 +207,7 @@
         onAbort: (motivo) => programa.falhou(s, motivo),
       }).then((m) => {
         s.modulo = m;
-        programa.entra(s, () => m.callMain(['--volume', s.nome]));
+        programa.entra(s, () => m.callMain(['--volume', s.nome, '--log', 'sessao']));
         if (!s.aberta && !s.falhou) {
           const mensagem = s.saida.map((b) => deutf8.decode(b)).join('');
           if (senao) senao(mensagem);
@@ -229,6 +236,8 @@
     assume(s) {
       editor.larga();
       programa.atual = s;
+      programa.mostrada = s;
+      document.getElementById('baixasessao').disabled = s.sessao.length === 0;
       programa.solto = false;
       s.aberta = true;
       programa.poevolume(s.bytes && {nome: s.nome, bytes: s.bytes});
@@ -343,6 +352,20 @@
     a.download = comaluno(v.nome, document.getElementById('aluno').value);
     a.click();
     programa.solto = false;
+    setTimeout(() => URL.revokeObjectURL(a.href), 0);
+    term.focus();
+  });
+
+  // The session shown, as `zuno --log` writes it: the text a student hands in, which compares
+  // with the native program's --echo of the same lines. Named after the volume and the student.
+  document.getElementById('baixasessao').addEventListener('click', () => {
+    const s = programa.mostrada;  // ended too: its text is still the one on the screen
+    if (!s) return;
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(new Blob(s.sessao, {type: 'text/plain'}));
+    a.download = comaluno(s.nome, document.getElementById('aluno').value)
+        .replace(/\.json$/i, '') + '-sessao.txt';
+    a.click();
     setTimeout(() => URL.revokeObjectURL(a.href), 0);
     term.focus();
   });

@@ -66,28 +66,18 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         case OP_VERSAO: o.versao = true; break;
         case 'i': o.interativo = true; break;
         case OP_VOLUME:
-            if (!*optarg) {
-                std::fprintf(stderr, "zuno: --volume needs a file name\n");
-                return erroduso(programa);
-            }
-            o.volume = optarg;
-            break;
         case OP_ORIGEM:
+        case OP_REGISTRO: {  // a file's name, which an empty one is not
+            const char* opcao = c == OP_VOLUME ? "volume" : c == OP_ORIGEM ? "from" : "log";
             if (!*optarg) {
-                std::fprintf(stderr, "zuno: --from needs a file name\n");
+                std::fprintf(stderr, "zuno: --%s needs a file name\n", opcao);
                 return erroduso(programa);
             }
-            o.origem = optarg;
+            (c == OP_VOLUME ? o.volume : c == OP_ORIGEM ? o.origem : o.registro) = optarg;
             break;
+        }
         case OP_COMPARA: o.esperado = optarg; break;
         case OP_DATAS: o.datas = true; break;
-        case OP_REGISTRO:
-            if (!*optarg) {
-                std::fprintf(stderr, "zuno: --log needs a file name\n");
-                return erroduso(programa);
-            }
-            o.registro = optarg;
-            break;
         case OP_RELOGIO:
             if (!lemomento(optarg, o.data, o.hora)) {
                 std::fprintf(stderr,

@@ -132,10 +132,16 @@ bool conferepasta(const std::string& caminho, std::string& erro) {
     return true;
 }
 
-// Why the run may not keep the file open at `fd`, or empty.
-std::string recusa(const std::string& caminho, const struct stat& st) {
+// Why a file of this kind is no volume, nor a log: empty for a regular file.
+std::string tipoerrado(const struct stat& st) {
     if (S_ISDIR(st.st_mode)) return motivo(EISDIR);
     if (!S_ISREG(st.st_mode)) return "not a regular file";
+    return "";
+}
+
+// Why the run may not keep the file open at `fd`, or empty.
+std::string recusa(const std::string& caminho, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return tipoerrado(st);
     if ((st.st_mode & 0222) == 0) return "read-only file";
     if (::faccessat(AT_FDCWD, caminho.c_str(), W_OK, AT_EACCESS) != 0)
         return "cannot write it: " + motivo(errno);
@@ -210,8 +216,7 @@ int learquivo(const std::string& caminho, std::string& texto, std::string& erro)
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) erro = motivo(errno);
-    else if (S_ISDIR(st.st_mode)) erro = motivo(EISDIR);
-    else if (!S_ISREG(st.st_mode)) erro = "not a regular file";
+    else erro = tipoerrado(st);
     bool certo = erro.empty() && lefd(fd, texto, erro);
     ::close(fd);
     if (!certo) texto.clear();
@@ -236,7 +241,7 @@ int criaregistro(const std::string& caminho, int entrada, const char* const* out
     }
     struct stat st, se;
     if (::fstat(fd, &st) != 0) erro = motivo(errno);
-    else if (!S_ISREG(st.st_mode)) erro = "not a regular file";
+    else if (!S_ISREG(st.st_mode)) erro = tipoerrado(st);
     else if (::fstat(entrada, &se) == 0 && se.st_dev == st.st_dev && se.st_ino == st.st_ino)
         erro = "names the input file";
     else if (::ftruncate(fd, 0) != 0) erro = motivo(errno);

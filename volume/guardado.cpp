@@ -21,7 +21,9 @@ void salvavigiado() {
 
 volumeguardado::volumeguardado(const char* n, gravador g) : nome(n), gravar(g) {}
 
-volumeguardado::~volumeguardado() {
+volumeguardado::~volumeguardado() { solta(); }
+
+void volumeguardado::solta() {
     if (vigiado != this) return;
     pontodegravacao(nullptr);
     vigiado = nullptr;
@@ -98,10 +100,7 @@ void volumeguardado::salva() {
 
 bool volumeguardado::fecha() {
     if (!aberto) return true;
-    if (vigiado == this) {
-        pontodegravacao(nullptr);
-        vigiado = nullptr;
-    }
+    solta();
     bool certo = (gtrocas == feita && !arquivoperdido(caminho)) || grava();
     aberto = false;
     fechaarquivo();

@@ -48,6 +48,7 @@ struct volumeguardado {
 
 private:
     bool grava();  // one save, and its line on stderr when it fails
+    void solta();  // the platform's moments no longer save this volume
 
     const char* nome;
     gravador gravar;

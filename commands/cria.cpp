@@ -17,7 +17,7 @@ namespace {
 dados* criaentrada(apoio*& cabeca, int16_t& cont, int32_t bytes) {
     int32_t retorno = inseregran(bytes);
     if (retorno == -1) {
-        printf("Espaco insuficiente em disco\n");
+        printf("Espaco insuficiente em disco\n"_f);
         return nullptr;
     }
     aux = new dados{};
@@ -38,12 +38,12 @@ dados* criaentrada(apoio*& cabeca, int16_t& cont, int32_t bytes) {
 int letamanho(int32_t& tamanho) {
     tamanho = 0;
     for (;;) {
-        printf("Digite o tamanho do arquivo: ");
+        printf("Digite o tamanho do arquivo: "_f);
         leitor::resultado r = teclado->lenumero(tamanho);
         if (r == leitor::FIM || r == leitor::INTERROMPIDA) return 0;
         teclado->lecaractere();
         if (tamanho > 0) return 1;
-        printf("Erro: Tamanho precisa ser maior que 0\n");
+        printf("Erro: Tamanho precisa ser maior que 0\n"_f);
     }
 }
 
@@ -54,11 +54,11 @@ void criad() {
     if (buscapai()) {
         erro = 1;  // printed by the walk
     } else if (atual->dircont >= MAX_DIR) {
-        printf("Erro: Nao \x82 possivel inserir mais subdiretorios em %s.%s\n", atual->nome,
+        printf("Erro: Nao \x82 possivel inserir mais subdiretorios em %s.%s\n"_f, atual->nome,
                atual->ext);
         erro = 1;
     } else if (achaentrada(atual->dir, atual->dircont, z)) {
-        printf("Diretorio ja existe\n");
+        printf("Diretorio ja existe\n"_f);
         erro = 1;
     }
     if (erro) return;
@@ -72,10 +72,11 @@ void criaa() {
     if (buscapai()) {
         erro = 1;  // printed by the walk
     } else if (atual->arqcont >= MAX_ARQ) {
-        printf("Erro: Nao \x82 possivel inserir mais arquivos em %s.%s\n", atual->nome, atual->ext);
+        printf("Erro: Nao \x82 possivel inserir mais arquivos em %s.%s\n"_f, atual->nome,
+               atual->ext);
         erro = 1;
     } else if (achaentrada(atual->arq, atual->arqcont, z)) {
-        printf("Arquivo ja existe\n");
+        printf("Arquivo ja existe\n"_f);
         erro = 1;
     } else if (!letamanho(tamanho)) {
         erro = 1;  // the input ended or Ctrl-C: nothing is made and nothing more is said

@@ -29,10 +29,10 @@ void deletad() {
     if (erro == ACHADO && (apoioatual->pont->dircont > 0 || apoioatual->pont->arqcont > 0))
         erro = NAO_VAZIO;
     if (erro == NAO_EXISTE)
-        printf("Erro: O subdiretorio que voce tentou excluir nao existe em %s.%s\n", atual->nome,
+        printf("Erro: O subdiretorio que voce tentou excluir nao existe em %s.%s\n"_f, atual->nome,
                atual->ext);
     else if (erro == NAO_VAZIO)
-        printf("Erro: O subdiretorio que voce tentou excluir nao esta vazio\n");
+        printf("Erro: O subdiretorio que voce tentou excluir nao esta vazio\n"_f);
     if (erro) return;
 
     desligaentrada(atual->dir, atual->dircont);
@@ -41,7 +41,7 @@ void deletad() {
 void deletaa() {
     int erro = achaalvo(false);
     if (erro == NAO_EXISTE)
-        printf("Erro: O arquivo que voce tentou excluir nao existe em %s.%s\n", atual->nome,
+        printf("Erro: O arquivo que voce tentou excluir nao existe em %s.%s\n"_f, atual->nome,
                atual->ext);
     if (erro) return;
 

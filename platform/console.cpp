@@ -7,12 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
 
 #include "platform/texto.h"
 
@@ -26,10 +23,10 @@ modotela modo;
 std::string* captura = nullptr;  // tests collect here; null: file descriptor `saida`
 int saida = 1;
 // Written but not yet flushed: the first `usado` of TAM_SAIDA bytes; CURTO more for poe.
-const std::size_t CURTO = 16;
 char buffer[TAM_SAIDA + CURTO];
 char* pendente = buffer;
 std::size_t usado = 0;
+int rendicao = 0;   // formato.h: 2 for a terminal, plus 1 for UTF-8
 int cordos = 7;     // the colour last set with textcolor
 int sgratual = 39;  // the SGR colour the terminal shows now; 39 is its default
 void (*antesdesair)() = nullptr;
@@ -74,22 +71,31 @@ void despeja(const char* p, std::size_t n) {
 
 // One bounds check and one copy. A piece that does not fit in the room left sends out what is
 // buffered first, so the prompt before a read, written in one piece, is still whole in the
-// buffer for tomalinha. One larger than the whole buffer goes out at once. When CURTO bytes
-// can be read at `s` (`sobra`), a piece of no more is one copy of CURTO bytes, which the
-// compiler makes a single move, not a call; what it puts past the piece lies past `usado`,
-// never sent, and is overwritten by what comes next.
-void poe(std::string_view s, bool sobra = false) {
+// buffer for tomalinha. One larger than the whole buffer goes out at once. A format's piece
+// (`curta`: its text has CURTO readable bytes after it, formato.h) of no more than CURTO bytes,
+// almost every one, is one copy of CURTO bytes, which the compiler makes a single move, not a
+// call; what it puts past the piece lies past `usado`, never sent, and is overwritten by what
+// comes next.
+[[gnu::always_inline]] inline void poe(std::string_view s, bool curta = false) {
     if (s.size() > TAM_SAIDA - usado) {
         descarrega();
         if (s.size() > TAM_SAIDA) return despeja(s.data(), s.size());
     }
-    if (sobra && s.size() <= CURTO) std::memcpy(pendente + usado, s.data(), CURTO);
+    if (curta && s.size() <= CURTO) std::memcpy(pendente + usado, s.data(), CURTO);
     else std::memcpy(pendente + usado, s.data(), s.size());
     usado += s.size();
 }
 
-// `n` bytes `c`, a field's padding, in as many pieces as the buffer needs.
-void poeiguais(char c, std::size_t n) {
+// `n` bytes `c`, a field's padding: of no more than CURTO, one move of CURTO (as in poe), else
+// as many pieces as the buffer needs.
+[[gnu::always_inline]] inline void poeiguais(char c, std::size_t n) {
+    static const char espacos[CURTO + 1] = "                ",
+                                      zeros[CURTO + 1] = "0000000000000000";
+    if (n <= CURTO && n <= TAM_SAIDA - usado) {
+        std::memcpy(pendente + usado, c == ' ' ? espacos : zeros, CURTO);
+        usado += n;
+        return;
+    }
     while (n > 0) {
         if (usado == TAM_SAIDA) descarrega();
         const std::size_t k = std::min(n, TAM_SAIDA - usado);
@@ -108,116 +114,6 @@ void poesgr(int sgr) {
     sgratual = sgr;
 }
 
-// The code page 437 characters that the system itself writes, each as UTF-8 and in ASCII (for a
-// terminal that cannot show code page 437).
-struct glifo {
-    unsigned char cp437;
-    const char* utf8;
-    const char* ascii;
-};
-const glifo glifos[] = {
-    {0x82, "\xC3\xA9", "e"},      // é
-    {0xB3, "\xE2\x94\x82", "|"},  // │
-    {0xC3, "\xE2\x94\x9C", "|"},  // ├
-    {0xC0, "\xE2\x94\x94", "`"},  // └
-    {0xC4, "\xE2\x94\x80", "-"},  // ─
-    {0xB0, "\xE2\x96\x91", "."},  // ░
-    {0xB2, "\xE2\x96\x93", "#"},  // ▓
-};
-
-// How this stream draws byte `c` of a format: null when as the byte itself.
-const char* desenho(unsigned char c) {
-    if (!modo.utf8 && !modo.ascii) return nullptr;
-    for (const glifo& g : glifos)
-        if (g.cp437 == c) return modo.utf8 ? g.utf8 : g.ascii;
-    return nullptr;
-}
-
-// The format as this stream renders it: glyphs in the locale's character set and, for console
-// text off a terminal, "\r\n" as "\n". Arguments are not touched, so typed bytes stay as typed.
-std::string traduz(const char* formato, bool console) {
-    std::string r;
-    for (const char* p = formato; *p; ++p) {
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (console && !modo.terminal && c == '\r' && p[1] == '\n') continue;
-        if (const char* u = desenho(c)) r += u;
-        else r += static_cast<char>(c);
-    }
-    return r;
-}
-
-// A piece of a format cut at its conversions: literal text, then one conversion of the kinds
-// the program's formats use: %s, and %d or %i (%ld, %li: a long), with the flags '-' (to the
-// left of the field) and '0' (zeros after the sign) and a width, written or given as an
-// argument ('*'). The last piece ends the format and has no conversion.
-struct peca {
-    std::size_t inicio = 0;   // the literal text before the conversion: tamanho bytes of the
-    std::size_t tamanho = 0;  // format's rendering from inicio on
-    char tipo = 0;            // 's', 'd', or 0 in the last piece
-    bool longo = false;
-    bool esquerda = false;
-    bool zeros = false;
-    bool larguradada = false;  // '*': the width is the int argument before the value
-    std::size_t largura = 0;
-};
-
-// A format rendered for this stream, kept for the rest of the run. One whose conversions are
-// all of the kinds above is cut at them once and then written piece by piece, without being
-// parsed again; any other goes whole through vsnprintf, its arguments unseen (so mostravel
-// cannot reach them: every format of the program that takes typed text is of the cut kinds).
-struct forma {
-    std::string texto;     // as traduz gives it; once cut, CURTO NULs after it (for poe)
-    bool cortada = false;  // pecas hold all of texto but the NULs
-    std::vector<peca> pecas;
-};
-
-// "%-9s%-3s     %6li  " -> "" %-9s, "" %-3s, "     " %6li, "  ". False at a conversion of
-// another kind ("%%", "%x", "%.2s", "%+d", ...).
-bool corta(forma& f) {
-    const std::string& t = f.texto;
-    peca c;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] != '%') continue;
-        c.tamanho = i - c.inicio;
-        for (++i; i < t.size() && (t[i] == '-' || t[i] == '0'); ++i) {
-            if (t[i] == '-') c.esquerda = true;
-            else c.zeros = true;
-        }
-        if (i < t.size() && t[i] == '*') {
-            c.larguradada = true;
-            ++i;
-        } else {
-            for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
-                c.largura = c.largura * 10 + static_cast<std::size_t>(t[i] - '0');
-        }
-        c.longo = i < t.size() && t[i] == 'l';
-        if (c.longo) ++i;
-        if (i < t.size() && (t[i] == 'd' || t[i] == 'i')) c.tipo = 'd';
-        else if (i < t.size() && t[i] == 's' && !c.longo && !c.zeros) c.tipo = 's';
-        else return false;
-        f.pecas.push_back(c);
-        c = peca{};
-        c.inicio = i + 1;
-    }
-    c.tamanho = t.size() - c.inicio;
-    f.pecas.push_back(c);
-    f.texto.append(CURTO, '\0');
-    return true;
-}
-
-// The renderings of the formats met so far, keyed by their address. That is sound only because
-// every format is a string literal, which stays put and unchanged for the whole run: a buffer
-// used again would find the rendering of what it held before. The compiler holds the program to
-// it: printf and cprintf carry the format attribute, and the library is built with
-// -Werror=format-nonliteral and -Werror=format-security (CMakeLists.txt). [0] standard output,
-// [1] the console (whose line ends differ off a terminal). Emptied by abretela, as the mode may
-// change.
-std::unordered_map<const char*, forma> formas[2];
-
-// crepete's runs: [c] is how glyph byte c is drawn, over and over, as many times as a call has
-// needed yet.
-std::string corridas[256];
-
 // The log's own stream, while the screen's is in place; troca swaps the two.
 struct outrofluxo {
     modotela modo;
@@ -227,9 +123,8 @@ struct outrofluxo {
     char buffer[TAM_SAIDA + CURTO];
     char* pendente = buffer;
     std::size_t usado = 0;
+    int rendicao = 0;
     int sgratual = 39;
-    std::unordered_map<const char*, forma> formas[2];
-    std::string corridas[256];
 };
 outrofluxo registro;
 
@@ -239,9 +134,8 @@ void troca() {
     std::swap(saida, registro.saida);
     std::swap(pendente, registro.pendente);
     std::swap(usado, registro.usado);
+    std::swap(rendicao, registro.rendicao);
     std::swap(sgratual, registro.sgratual);
-    for (int i = 0; i < 2; ++i) std::swap(formas[i], registro.formas[i]);
-    for (int i = 0; i < 256; ++i) std::swap(corridas[i], registro.corridas[i]);
     trocado = !trocado;
 }
 
@@ -260,82 +154,114 @@ void noregistro(F&& escreve) {
     }
 }
 
-forma& rendida(const char* formato, bool console) {
-    auto& vistas = formas[console];
-    auto it = vistas.find(formato);
-    if (it == vistas.end()) {
-        forma f;
-        f.texto = traduz(formato, console);
-        f.cortada = corta(f);
-        it = vistas.emplace(formato, std::move(f)).first;
-    }
-    return it->second;
-}
-
 // `v` in a field of `largura` columns as printf writes "%d": the sign before the zeros ("%03d"
-// of -5 is "-05"), '-' over '0'; the padding counted first, the digits straight into the buffer.
-void poenumero(long v, std::size_t largura, bool esquerda, bool zeros) {
+// of -5 is "-05"), '-' over '0'. The digits are written first aside, where CURTO bytes can be
+// read past them, so that they are one move too.
+[[gnu::always_inline]] inline void poenumero(long v, std::size_t largura, bool esquerda,
+                                             bool zeros) {
     const bool negativo = v < 0;
     const unsigned long magnitude =
         negativo ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    std::size_t ocupa = negativo ? 2 : 1;  // counted only as far as the field is wide
-    for (unsigned long m = magnitude; m >= 10 && ocupa < largura; m /= 10) ++ocupa;
+    char digitos[20 + CURTO];  // the largest unsigned long has 20
+    const std::size_t n =
+        static_cast<std::size_t>(std::to_chars(digitos, digitos + 20, magnitude).ptr - digitos);
+    const std::size_t ocupa = n + negativo;
     const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
     if (!esquerda && !zeros) poeiguais(' ', falta);
     if (negativo) poe("-");
     if (!esquerda && zeros) poeiguais('0', falta);
-    if (TAM_SAIDA - usado < 20) descarrega();  // the digits of the largest unsigned long
-    char* const p = pendente + usado;
-    usado += static_cast<std::size_t>(std::to_chars(p, p + 20, magnitude).ptr - p);
+    poe(std::string_view(digitos, n), true);
     if (esquerda) poeiguais(' ', falta);
 }
 
-void escrevecortada(const forma& f, va_list ap) {
-    for (const peca& c : f.pecas) {
-        poe(std::string_view(f.texto.data() + c.inicio, c.tamanho), true);
-        if (c.tipo == 0) return;
-        std::size_t largura = c.largura;
-        bool esquerda = c.esquerda;
-        if (c.larguradada) {
-            long l = va_arg(ap, int);
-            if (l < 0) esquerda = true;  // a negative width is the '-' flag
-            largura = static_cast<std::size_t>(l < 0 ? -l : l);
-        }
-        if (c.tipo == 's') {  // the field counts the columns that the text takes on screen
-            const char* digitado = va_arg(ap, const char*);
-            auto poetexto = [&](std::string_view t) {
-                const std::size_t ocupa = largura > 0 ? larguratexto(t) : 0;
-                const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
-                if (!esquerda) poeiguais(' ', falta);
-                poe(t);
-                if (esquerda) poeiguais(' ', falta);
-            };
-            if (modo.terminal) poetexto(mostravel(digitado));
-            else poetexto(digitado);
-        } else {
-            poenumero(c.longo ? va_arg(ap, long) : va_arg(ap, int), largura, esquerda, c.zeros);
-        }
+// Typed text as mostravel shows it, without a copy: runs of it between the characters that
+// become "?".
+void poemostravel(std::string_view digitado) {
+    if (!modo.terminal) return poe(digitado);
+    std::size_t desde = 0;
+    for (std::size_t i = 0; i < digitado.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(digitado[i]);
+        if (c >= 0x20 && c != 0x7F && c != 0xC2) continue;
+        // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F: one character of two bytes
+        const bool c1 = c == 0xC2 && modo.utf8 && i + 1 < digitado.size() &&
+                        (static_cast<unsigned char>(digitado[i + 1]) & 0xE0) == 0x80;
+        if (c == 0xC2 && !c1) continue;
+        poe(digitado.substr(desde, i - desde));
+        poe("?");
+        if (c1) ++i;
+        desde = i + 1;
     }
+    poe(digitado.substr(desde));
 }
 
-void escreve(const char* formato, va_list ap, bool console) {
-    const forma& f = rendida(formato, console);
-    if (f.cortada) return escrevecortada(f, ap);
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    // Any other conversion: the library's vsnprintf, measured first, on the rendering of the
-    // caller's literal, the one format that is no literal.
-    va_list copia;
-    va_copy(copia, ap);
-    const int n = std::vsnprintf(nullptr, 0, f.texto.c_str(), copia);
-    va_end(copia);
-    std::string r(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');  // < 0: an encoding error
-    std::vsnprintf(&r[0], r.size() + 1, f.texto.c_str(), ap);
-#pragma GCC diagnostic pop
-    poe(r);
+// Typed text in a field of `largura` columns, counted on screen (texto.h); a control character
+// shown as "?" takes the column that it was counted to take. A name of printable ASCII, almost
+// every one, is measured as it is copied.
+void poetexto(const char* digitado, std::size_t largura, bool esquerda) {
+    const std::size_t LONGO = 64;
+    if (esquerda || largura == 0) {
+        if (LONGO > TAM_SAIDA - usado) descarrega();
+        char* const p = pendente + usado;
+        std::size_t n = 0;
+        bool simples = true;  // printable ASCII: a column a byte, shown as it is
+        for (; n < LONGO && digitado[n] != '\0'; ++n) {
+            const unsigned char c = static_cast<unsigned char>(digitado[n]);
+            p[n] = static_cast<char>(c);
+            simples &= c >= 0x20 && c < 0x7F;
+        }
+        if (digitado[n] == '\0' && simples) {
+            usado += n;
+            if (largura > n) poeiguais(' ', largura - n);
+            return;
+        }
+    }
+    const std::string_view t(digitado);
+    const std::size_t ocupa = largura > 0 ? larguratexto(t, modo.utf8) : 0;
+    const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
+    if (!esquerda) poeiguais(' ', falta);
+    poemostravel(t);
+    if (esquerda) poeiguais(' ', falta);
 }
 
 }  // namespace
+
+void escreve(const tabelaformato& t, const valor* v) {
+    noregistro([&] { escreve(t, v); });
+    poesgr(t.console ? sgrdacor(cordos) : 39);
+    const unsigned short* b = t.bordas + rendicao * (t.n + 2);
+    for (unsigned k = 0;; ++k, ++v) {
+        poe(std::string_view(t.texto + b[k], b[k + 1] - b[k]), true);
+        if (k == t.n) return;
+        const conversao& c = t.conversoes[k];
+        std::size_t largura = c.largura;
+        bool esquerda = c.esquerda;
+        if (c.larguradada) {
+            const long l = v++->numero;
+            if (l < 0) esquerda = true;  // a negative width is the '-' flag
+            largura = static_cast<std::size_t>(l < 0 ? -l : l);
+        }
+        if (c.tipo == 's') poetexto(v->texto, largura, esquerda);
+        else poenumero(v->numero, largura, esquerda, c.zeros);
+    }
+}
+
+void escreve(const tabelaformato& t) {
+    noregistro([&] { escreve(t); });
+    poesgr(t.console ? sgrdacor(cordos) : 39);
+    const unsigned short* b = t.bordas + 2 * rendicao;
+    poe(std::string_view(t.texto + b[0], b[1] - b[0]), true);
+}
+
+void repete(const char* texto, const unsigned short* inicio, const unsigned short* unidade,
+            int vezes) {
+    if (vezes <= 0) return;
+    noregistro([&] { repete(texto, inicio, unidade, vezes); });
+    poesgr(sgrdacor(cordos));
+    for (; vezes > 0; vezes -= MAX_CORRIDA) {
+        const std::size_t n = static_cast<std::size_t>(std::min(vezes, MAX_CORRIDA));
+        poe(std::string_view(texto + inicio[rendicao], n * unidade[rendicao]));
+    }
+}
 
 modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codeset,
                      const char* term) {
@@ -344,7 +270,6 @@ modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codes
     m.escapes = saidaterminal && term && *term && std::strcmp(term, "dumb") != 0;
     m.cor = m.escapes && !(no_color && *no_color);
     m.utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
-    m.ascii = saidaterminal && !m.utf8;
     return m;
 }
 
@@ -354,8 +279,7 @@ void abretela(const modotela& m, std::string* destino) {
     defineutf8(m.utf8);
     captura = destino;
     usado = 0;
-    for (auto& f : formas) f.clear();
-    for (std::string& r : corridas) r.clear();
+    rendicao = (m.terminal ? 2 : 0) | (m.utf8 ? 1 : 0);
     cordos = 7;
     sgratual = 39;
 }
@@ -377,9 +301,8 @@ void abreregistro(int fd, const char* nome, std::string* destino) {
     registro.saida = fd;
     registro.nome = nome;
     registro.usado = 0;
+    registro.rendicao = modo.utf8 ? 1 : 0;
     registro.sgratual = 39;
-    for (auto& f : registro.formas) f.clear();
-    for (std::string& r : registro.corridas) r.clear();
     errodoregistro = 0;
     comregistro = true;
 }
@@ -414,49 +337,6 @@ void clrscr() {
 
 void textcolor(int cor) { cordos = cor; }
 
-int cprintf(const char* formato, ...) {
-    va_list ap;
-    va_start(ap, formato);
-    noregistro([&] {
-        va_list copia;
-        va_copy(copia, ap);
-        escreve(formato, copia, true);
-        va_end(copia);
-    });
-    poesgr(sgrdacor(cordos));
-    escreve(formato, ap, true);
-    va_end(ap);
-    return 0;
-}
-
-// One byte, or the glyph's several, over and over: a memcpy of a run prepared once.
-void crepete(char celula, int vezes) {
-    if (vezes <= 0) return;
-    noregistro([&] { crepete(celula, vezes); });
-    poesgr(sgrdacor(cordos));
-    const char* d = desenho(static_cast<unsigned char>(celula));
-    const std::string_view unidade = d ? std::string_view(d) : std::string_view(&celula, 1);
-    std::string& r = corridas[static_cast<unsigned char>(celula)];
-    const std::size_t tamanho = unidade.size() * static_cast<std::size_t>(vezes);
-    while (r.size() < tamanho) r += unidade;
-    poe(std::string_view(r).substr(0, tamanho));
-}
-
-int printf(const char* formato, ...) {
-    va_list ap;
-    va_start(ap, formato);
-    noregistro([&] {
-        va_list copia;
-        va_copy(copia, ap);
-        escreve(formato, copia, false);
-        va_end(copia);
-    });
-    poesgr(39);
-    escreve(formato, ap, false);
-    va_end(ap);
-    return 0;
-}
-
 void dica(std::string_view texto) {
     if (!modo.terminal) return;
     poesgr(39);
@@ -469,8 +349,7 @@ void dica(std::string_view texto) {
 void ecoatexto(std::string_view digitado) {
     noregistro([&] { poe(digitado); });
     poesgr(39);
-    if (modo.terminal) poe(mostravel(digitado));
-    else poe(digitado);
+    poemostravel(digitado);
 }
 
 std::string mostravel(std::string_view digitado) {

@@ -23,14 +23,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/formato.h"
+
 namespace zuno {
 
 struct modotela {
     bool terminal = false;  // stdout is a terminal: console CR LF kept
     bool escapes = false;   // the terminal takes ANSI sequences: clrscr clears it
     bool cor = false;       // colours are sent (escapes and no NO_COLOR)
-    bool utf8 = false;      // the locale's character set is UTF-8
-    bool ascii = false;     // glyphs drawn in ASCII (a terminal whose locale is not UTF-8)
+    bool utf8 = false;      // the locale's character set is UTF-8; glyphs are drawn in ASCII
+                            // on a terminal whose character set is not
 };
 
 // The rendering for stdout as given: whether it is a terminal, the value of NO_COLOR and of TERM
@@ -87,26 +89,54 @@ void clrscr();
 // Sets the colour (0-15, the 16-colour text palette) of later console text.
 void textcolor(int cor);
 
-// `formato`, for cprintf and printf, must be a string literal, or a constexpr array that one
-// initializes: each is rendered for the stream once and the rendering is kept under its
-// address. The library is compiled with -Werror=format-nonliteral, so a format of the
-// program's that is neither does not build.
+// The writer of every format (formato.h): the table, then the arguments in order; and the
+// same for a format without conversions, the most frequent kind, by a shorter way.
+void escreve(const tabelaformato& t, const valor* argumentos);
+void escreve(const tabelaformato& t);
+
+// The run of `vezes` cells of `corrida`, in the current colour (crepete).
+void repete(const char* texto, const unsigned short* inicio, const unsigned short* unidade,
+            int vezes);
 
 // A width of "%s" counts the columns that the text takes on screen, as texto.h measures them:
 // in UTF-8 "%-9s" of "maçã" is followed by 5 spaces, as "maca" is. Outside UTF-8 every byte is
 // a column, as in the C library.
 
 // Console text in the current colour; console lines end with "\r\n".
-int cprintf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+//   cprintf("%-9s%-3s   <DIR>\r\n"_f, e->nome, e->ext);
+template <literal F, class... A>
+void cprintf(formato<F>, const A&... argumentos) {
+    static_assert(compila::aceita<F, A...>(), "the arguments do not match the format");
+    if constexpr (sizeof...(A) == 0) {
+        escreve(compila::tabelade<F, true>);
+    } else {
+        const valor v[] = {compila::comovalor(argumentos)...};
+        escreve(compila::tabelade<F, true>, v);
+    }
+}
 
-// Console character `celula` (one byte, a glyph of the system's own or any other), written
-// `vezes` times over in the current colour, as that many cprintf calls would write it. A run
-// of map cells in one call.
-void crepete(char celula, int vezes);
+// Standard-output text; lines end with "\n". Every byte the program writes goes through the one
+// stream: the C library's printf is not reachable within zuno (the deleted form below).
+template <literal F, class... A>
+void printf(formato<F>, const A&... argumentos) {
+    static_assert(compila::aceita<F, A...>(), "the arguments do not match the format");
+    if constexpr (sizeof...(A) == 0) {
+        escreve(compila::tabelade<F, false>);
+    } else {
+        const valor v[] = {compila::comovalor(argumentos)...};
+        escreve(compila::tabelade<F, false>, v);
+    }
+}
+int printf(const char*, ...) = delete;
 
-// Standard-output text; lines end with "\n". Shadows the C library's within zuno, so that
-// every byte the program writes goes through the one stream.
-int printf(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+// Console cell `celula`, a format of one glyph of the system's own or any other character,
+// written `vezes` times over in the current colour, as that many cprintf calls would write it:
+// a run of map cells in one call.
+template <literal F>
+void crepete(formato<F>, int vezes) {
+    constexpr auto& c = compila::corridasde<F>;
+    repete(c.texto.data(), c.inicio, c.unidade, vezes);
+}
 
 // A line for a person at a terminal, after a message: written, with its line end, only when
 // stdout is a terminal (never into a pipe or a file, so that a script's bytes do not change),

@@ -19,13 +19,13 @@ std::string escreve(const modotela& m, void (*f)()) {
 
 void amostra() {
     textcolor(14);
-    cprintf("\xB2");
-    cprintf("\xB2");
+    cprintf("\xB2"_f);
+    cprintf("\xB2"_f);
     textcolor(15);
-    cprintf("\xB0 %s\r\n", "\xB0\x82");  // the argument is typed text: never translated
-    printf("Nao \x82 %s\n", "\x82");
+    cprintf("\xB0 %s\r\n"_f, "\xB0\x82");  // the argument is typed text: never translated
+    printf("Nao \x82 %s\n"_f, "\x82");
     textcolor(7);
-    cprintf("x\r\n");
+    cprintf("x\r\n"_f);
     clrscr();
 }
 
@@ -61,7 +61,7 @@ TEST(Console, ALogIsThePlainRenderingBesideTheTerminals) {
         amostra();
         ecoatexto("nome\x1b[2J");  // typed: shown as "?[2J" on the terminal alone
         registratexto("\n");       // what a person typed, which the screen has already
-        crepete('\xB0', 3);
+        crepete("\xB0"_f, 3);
         dica("Dica: na tela apenas.");
         fechatela();
         EXPECT_EQ(registro, c.registro);
@@ -78,9 +78,9 @@ TEST(Console, ALogThatFailsEndsAndTheScreenGoesOn) {
     abretela(modotela{}, &tela);
     abreregistro(fileno(cheio), "s.log");
     ::testing::internal::CaptureStderr();
-    printf("um\n");
+    printf("um\n"_f);
     descarrega();
-    printf("dois\n");
+    printf("dois\n"_f);
     descarrega();
     fechatela();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
@@ -110,7 +110,7 @@ TEST(Console, LeavesTheTerminalInItsDefaultColour) {
     EXPECT_EQ(escreve(m,
                       [] {
                           textcolor(3);
-                          cprintf("-");
+                          cprintf("-"_f);
                       }),
               "\x1b[36m-\x1b[39m");
 }
@@ -123,10 +123,10 @@ TEST(Console, TerminalOutsideUtf8DrawsTheGlyphsInAscii) {
                           printf(
                               "\xC3\xC4\xC4"
                               "a\n\xB3  \xC0\xC4\xC4"
-                              "b %s\n",
+                              "b %s\n"_f,
                               "\xC3");
-                          cprintf("\xB0\xB2\r\n");
-                          printf("N\x82\n");
+                          cprintf("\xB0\xB2\r\n"_f);
+                          printf("N\x82\n"_f);
                       }),
               "|--a\n|  `--b \xC3\n.#\r\nNe\n");
 }
@@ -148,23 +148,23 @@ TEST(Console, TakesBackThePromptForTheLineEditor) {
         const char* resto;
     };
     const caso casos[] = {
-        {[] { printf("#"); }, "#", ""},
-        {[] { printf("Erro\nDigite o tamanho do arquivo: "); },
+        {[] { printf("#"_f); }, "#", ""},
+        {[] { printf("Erro\nDigite o tamanho do arquivo: "_f); },
          "Digite o tamanho do arquivo: ", "Erro\n"},
         {[] {
              textcolor(10);
-             cprintf("Welcome\r\n\r\n");
+             cprintf("Welcome\r\n\r\n"_f);
              textcolor(7);
-             printf("#");
+             printf("#"_f);
          },
          "\x1b[39m#", "\x1b[92mWelcome\r\n\r\n"},
         {[] {
-             printf("#");
+             printf("#"_f);
              clrscr();
-             printf("#");
+             printf("#"_f);
          },
          "#", "#\x1b[H\x1b[2J"},
-        {[] { printf("x\n"); }, "", "x\n"},
+        {[] { printf("x\n"_f); }, "", "x\n"},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.prompt);
@@ -185,32 +185,29 @@ TEST(Console, EveryOpeningRendersFormatsAfresh) {
               "\xB2\xB2\xB0 \xB0\x82\nNao \x82 \x82\nx\n");
 }
 
-// What the stream writes for `formato` and its arguments against what the C library writes.
-template <typename... A>
-void comoabiblioteca(const char* formato, A... argumentos) {
-    SCOPED_TRACE(formato);
+// What the stream writes for format F and its arguments against what the C library writes.
+template <literal F, typename... A>
+void comoabiblioteca(A... argumentos) {
+    SCOPED_TRACE(F.c);
     char esperado[512];
-    std::snprintf(esperado, sizeof esperado, formato, argumentos...);
+    std::snprintf(esperado, sizeof esperado, F.c, argumentos...);
     std::string saida;
     abretela(modotela{}, &saida);
-    printf(formato, argumentos...);
+    printf(formato<F>{}, argumentos...);
     fechatela();
     EXPECT_EQ(saida, esperado);
 }
 
 TEST(Console, FormatsAsTheCLibraryDoes) {
-    // the conversions that the program's own formats use
-    comoabiblioteca("%d|%i|%3i|%3i|%02d|%02d|%05d|%-5d|%-05d|", 0, -7, 5, 1234, 7, -5, -42, 31, -3);
-    comoabiblioteca("%d %i", INT_MIN, INT_MAX);
-    comoabiblioteca("[%6li][%6li][%ld][%li]", 600L, 131072000L, LONG_MIN, LONG_MAX);
-    comoabiblioteca("[%s][%-9s][%-3s][%5s][%-2s]", "", "carta", "txt", "ab", "longo");
-    comoabiblioteca("[%s%*s][%*s][%-*s][%*d][%0*d]", "ma\xC3\xA7\xC3\xA3", 5, "", -4, "a", 3, "b",
-                    0, 12, 4, -7);
-    comoabiblioteca("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n", "\x82\xB0x", "", 9L, 5, 3, 1999,
-                    9, 7);
-    // any other conversion, formatted by the library, however long the result
-    comoabiblioteca("%% %x %.2s %+d %5.1f %c", 255u, "abc", 3, 2.25, 'z');
-    comoabiblioteca("%x%s", 1u, std::string(300, 'a').c_str());
+    comoabiblioteca<"%d|%i|%3i|%3i|%02d|%02d|%05d|%-5d|%-05d|">(0, -7, 5, 1234, 7, -5, -42, 31, -3);
+    comoabiblioteca<"%d %i">(INT_MIN, INT_MAX);
+    comoabiblioteca<"[%6li][%6li][%ld][%li]">(600L, 131072000L, LONG_MIN, LONG_MAX);
+    comoabiblioteca<"[%s][%-9s][%-3s][%5s][%-2s]">("", "carta", "txt", "ab", "longo");
+    comoabiblioteca<"[%s%*s][%*s][%-*s][%*d][%0*d]">("ma\xC3\xA7\xC3\xA3", 5, "", -4, "a", 3, "b",
+                                                     0, 12, 4, -7);
+    comoabiblioteca<"%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n">("\x82\xB0x", "", 9L, 5, 3, 1999,
+                                                                  9, 7);
+    comoabiblioteca<"100%% %s%%%d">("a", 5);
 }
 
 // A width of typed text counts columns on screen, whatever the bytes (the listing's rule).
@@ -233,7 +230,7 @@ TEST(Console, AWidthOfTextCountsItsColumns) {
         SCOPED_TRACE(c.texto);
         std::string saida;
         abretela(c.modo, &saida);
-        printf("[%-9s][%6s]", c.texto, c.texto);
+        printf("[%-9s][%6s]"_f, c.texto, c.texto);
         descarrega();
         EXPECT_EQ(saida, c.esperado);
     }
@@ -242,20 +239,20 @@ TEST(Console, AWidthOfTextCountsItsColumns) {
 TEST(Console, RepeatsAsManyCallsWould) {
     auto porcrepete = [] {
         textcolor(14);
-        crepete('\xB2', 2);
+        crepete("\xB2"_f, 2);
         textcolor(15);
-        crepete('\xB0', 0);
-        crepete('\xB0', 3);
+        crepete("\xB0"_f, 0);
+        crepete("\xB0"_f, 3);
         textcolor(14);
-        crepete('\xB2', 5);  // more than before
+        crepete("\xB2"_f, 5);  // more than before
     };
     auto porcprintf = [] {
         textcolor(14);
-        for (int i = 0; i < 2; ++i) cprintf("\xB2");
+        for (int i = 0; i < 2; ++i) cprintf("\xB2"_f);
         textcolor(15);
-        for (int i = 0; i < 3; ++i) cprintf("\xB0");
+        for (int i = 0; i < 3; ++i) cprintf("\xB0"_f);
         textcolor(14);
-        for (int i = 0; i < 5; ++i) cprintf("\xB2");
+        for (int i = 0; i < 5; ++i) cprintf("\xB2"_f);
     };
     for (const modotela& m :
          {escolhemodo(true, nullptr, "UTF-8", "xterm"), escolhemodo(false, nullptr, "C", "xterm"),
@@ -273,9 +270,9 @@ TEST(Console, AnEarlyFlushKeepsTheLineBeingWritten) {
     abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);
     std::string linhas;
     for (std::size_t i = 0; i < TAM_SAIDA / 32; ++i) {  // lines of 67 bytes: past the limit twice
-        printf("Erro: Tamanho precisa ser maior que 0\n");
+        printf("Erro: Tamanho precisa ser maior que 0\n"_f);
         linhas += "Erro: Tamanho precisa ser maior que 0\n";
-        printf("Digite o tamanho do arquivo: ");
+        printf("Digite o tamanho do arquivo: "_f);
         linhas += "Digite o tamanho do arquivo: ";
     }
     EXPECT_FALSE(saida.empty());  // past the limit, some of it went out already
@@ -284,17 +281,17 @@ TEST(Console, AnEarlyFlushKeepsTheLineBeingWritten) {
     EXPECT_EQ(saida + "Digite o tamanho do arquivo: ", linhas);
 }
 
-// Short literal pieces are copied a fixed number of bytes at a time: wherever the buffer stands
-// when they come, up to its very last byte, what goes out is exactly what was written.
+// Wherever the buffer stands when a format's pieces and fields come, up to its very last byte,
+// what goes out is exactly what was written.
 TEST(Console, ShortPiecesAtTheEndOfTheBufferGoOutExactly) {
     for (std::size_t antes = TAM_SAIDA - 36; antes <= TAM_SAIDA + 4; ++antes) {
         SCOPED_TRACE(antes);
         std::string saida;
         abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);
         const std::string enche(antes, 'x');
-        printf("%s", enche.c_str());
-        printf("%d/%d:%s.%-3s|%02d\n", 5, 3, "ab", "c", 7);
-        printf("#");
+        printf("%s"_f, enche.c_str());
+        printf("%d/%d:%s.%-3s|%02d\n"_f, 5, 3, "ab", "c", 7);
+        printf("#"_f);
         descarrega();
         EXPECT_EQ(saida, enche + "5/3:ab.c  |07\n#");
     }
@@ -306,8 +303,8 @@ TEST(Console, ControlCharactersOfTypedTextShowAsQuestionMarksOnATerminal) {
     auto mostra = [&](const modotela& m) {
         std::string saida;
         abretela(m, &saida);
-        printf("%s.", nome.c_str());
-        cprintf("%s\r\n", nome.c_str());
+        printf("%s."_f, nome.c_str());
+        cprintf("%s\r\n"_f, nome.c_str());
         ecoatexto(nome);
         fechatela();
         return saida;

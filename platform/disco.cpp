@@ -23,10 +23,10 @@ std::string motivo(int erro) { return std::strerror(erro); }
 void partes(const std::string& caminho, std::string& pasta, std::string& base) {
     std::size_t barra = caminho.rfind('/');
     if (barra == std::string::npos) {
-        pasta = ".";
+        pasta.assign(1, '.');
         base = caminho;
     } else {
-        pasta = barra == 0 ? "/" : caminho.substr(0, barra);
+        pasta = caminho.substr(0, barra == 0 ? 1 : barra);
         base = caminho.substr(barra + 1);
     }
 }

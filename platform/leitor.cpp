@@ -58,7 +58,7 @@ void leitor::usainterrupcao() {
 // and the cursor goes to a new line.
 bool leitor::interrompe() {
     interrompida = true;
-    printf("\n");
+    printf("\n"_f);
     return false;
 }
 
@@ -174,7 +174,7 @@ void leitor::mostralinha() {
         lf = corte + (lf - fimlinha);
     }
     // The line's own end, never shown as a control character.
-    if (eco) printf("\n");
+    if (eco) printf("\n"_f);
     else registratexto("\n");
     ecoado = lf == bruto.size() ? lf : lf + 1;
 }
@@ -186,7 +186,7 @@ void leitor::mostra(std::string_view texto) {
 
 void leitor::chegaaofim() {
     // A keyboard's end is the loop's to show; the log then has it from there.
-    if (eco && !fim) printf("\n");
+    if (eco && !fim) printf("\n"_f);
     else if (registra && !fim && !interativo) registratexto("\n");
     fim = true;
 }

@@ -11,7 +11,7 @@
 
 namespace zuno {
 
-void versao() { printf("ZUNO 99 Kernel 1.6.1\n"); }
+void versao() { printf("ZUNO 99 Kernel 1.6.1\n"_f); }
 
 namespace {
 
@@ -25,10 +25,10 @@ constexpr std::size_t numeroem(const char* texto) {
     return n;
 }
 
-// A format must be a constant (console.h), so the limit is written out in the message; the
-// assertion holds it to MAX_LINHA.
-constexpr char LINHA_LONGA[] = "Erro: Linha muito longa (maximo 59 caracteres)\n";
-static_assert(numeroem(LINHA_LONGA) == MAX_LINHA, "the message names another limit");
+// A format is compiled with the program (console.h), so the limit is written out in the
+// message; the assertion holds it to MAX_LINHA.
+constexpr auto LINHA_LONGA = "Erro: Linha muito longa (maximo 59 caracteres)\n"_f;
+static_assert(numeroem(LINHA_LONGA.texto()) == MAX_LINHA, "the message names another limit");
 
 struct comandotabela {
     std::string_view palavra;  // == compares lengths first: most rows are passed unread
@@ -56,7 +56,7 @@ void despacha() {
             return;
         }
     }
-    printf("Comando ou nome de arquivo invalido\n");
+    printf("Comando ou nome de arquivo invalido\n"_f);
     std::string d = dicapara(comando);
     if (!d.empty()) dica(d);
 }
@@ -80,7 +80,7 @@ void rodasessao(leitor& entrada, bool entradaterminal, const std::function<void(
     clrscr();
     titulo();
     textcolor(10);
-    cprintf("Welcome to ZUNO 99 - Kernel 1.6.1\r\n\r\n");
+    cprintf("Welcome to ZUNO 99 - Kernel 1.6.1\r\n\r\n"_f);
     textcolor(7);
 
     std::string com_l;
@@ -88,7 +88,7 @@ void rodasessao(leitor& entrada, bool entradaterminal, const std::function<void(
     // A command that meets the end of input (the size question) ends the run here, with no
     // further prompt.
     while (!entrada.acabou()) {
-        printf("#");
+        printf("#"_f);
         leitor::resultado r = entrada.lelinha(com_l, MAX_LINHA);
         if (r == leitor::FIM) break;
         if (r == leitor::INTERROMPIDA) continue;  // Ctrl-C: a fresh prompt
@@ -104,7 +104,7 @@ void rodasessao(leitor& entrada, bool entradaterminal, const std::function<void(
             break;
         }
     }
-    if (!desligado && entradaterminal) printf("\n");
+    if (!desligado && entradaterminal) printf("\n"_f);
     teclado = nullptr;  // `entrada` is the caller's, and may be gone once this returns
 }
 

@@ -7,64 +7,64 @@ namespace zuno {
 // Each piece is the format itself, so that its "\r\n" is the console's line end.
 void titulo() {
     textcolor(13);
-    cprintf(" \\|/ ");
+    cprintf(" \\|/ "_f);
     textcolor(14);
-    cprintf("____");
+    cprintf("____"_f);
     textcolor(13);
-    cprintf(" \\|/ ");
+    cprintf(" \\|/ "_f);
     textcolor(4);
-    cprintf(",---------.\r\n");
+    cprintf(",---------.\r\n"_f);
     textcolor(13);
-    cprintf("  @~");
+    cprintf("  @~"_f);
     textcolor(14);
-    cprintf("/ ");
+    cprintf("/ "_f);
     textcolor(10);
-    cprintf(",. ");
+    cprintf(",. "_f);
     textcolor(13);
-    cprintf("\\~@  ");
+    cprintf("\\~@  "_f);
     textcolor(4);
-    cprintf("| ");
+    cprintf("| "_f);
     textcolor(10);
-    cprintf("ZUNO!!!");
+    cprintf("ZUNO!!!"_f);
     textcolor(4);
-    cprintf(" |\r\n");
+    cprintf(" |\r\n"_f);
     textcolor(13);
-    cprintf(" /_");
+    cprintf(" /_"_f);
     textcolor(14);
-    cprintf("( ");
+    cprintf("( "_f);
     textcolor(4);
-    cprintf("\\__/ ");
+    cprintf("\\__/ "_f);
     textcolor(14);
-    cprintf(")");
+    cprintf(")"_f);
     textcolor(13);
-    cprintf("_\\");
+    cprintf("_\\"_f);
     textcolor(4);
-    cprintf("  )--------'\r\n");
+    cprintf("  )--------'\r\n"_f);
     textcolor(3);
-    cprintf("----");
+    cprintf("----"_f);
     textcolor(14);
-    cprintf("\\__");
+    cprintf("\\__"_f);
     textcolor(4);
-    cprintf("U");
+    cprintf("U"_f);
     textcolor(14);
-    cprintf("_/");
+    cprintf("_/"_f);
     textcolor(3);
-    cprintf("-----------\r\n\r\n");
+    cprintf("-----------\r\n\r\n"_f);
 }
 
 void ajuda() {
-    printf("\nZUNO - Ajuda\n");
-    printf("============\n");
-    printf("criad [path\\]diretorio   -> cria diretorio\n");
-    printf("criaa [path\\]arquivo     -> cria arquivo\n");
-    printf("deletad [path\\]diretorio -> deleta diretorio\n");
-    printf("deletaa [path\\]arquivo   -> deleta arquivo\n");
-    printf("verd [path]              -> mostra diretorio\n");
-    printf("verset [path\\]arquivo   -> mostra granulos ocupados pelo arquivo\n");
-    printf("arvore                   -> arvore de diretorios\n");
-    printf("mapa\t\t\t -> mostra tabela de granulos\n");
-    printf("clear                    -> limpa a tela\n");
-    printf("shutdown                 -> finaliza o sistema\n\n");
+    printf("\nZUNO - Ajuda\n"_f);
+    printf("============\n"_f);
+    printf("criad [path\\]diretorio   -> cria diretorio\n"_f);
+    printf("criaa [path\\]arquivo     -> cria arquivo\n"_f);
+    printf("deletad [path\\]diretorio -> deleta diretorio\n"_f);
+    printf("deletaa [path\\]arquivo   -> deleta arquivo\n"_f);
+    printf("verd [path]              -> mostra diretorio\n"_f);
+    printf("verset [path\\]arquivo   -> mostra granulos ocupados pelo arquivo\n"_f);
+    printf("arvore                   -> arvore de diretorios\n"_f);
+    printf("mapa\t\t\t -> mostra tabela de granulos\n"_f);
+    printf("clear                    -> limpa a tela\n"_f);
+    printf("shutdown                 -> finaliza o sistema\n\n"_f);
 }
 
 }  // namespace zuno

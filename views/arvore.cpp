@@ -20,13 +20,17 @@ void arv1(const dados* atual1) {
     int n = ++nivel;
     const apoio* apoioatual1 = atual1->dir;
     for (int16_t i = 0; i < atual1->dircont; ++i, apoioatual1 = apoioatual1->prox) {
-        for (int k = 1; k <= n - 1; ++k) printf(niveltrac[k - 1] == 1 ? "\xB3  " : "   ");
+        for (int k = 1; k <= n - 1; ++k) {
+            if (niveltrac[k - 1] == 1) printf("\xB3  "_f);
+            else printf("   "_f);
+        }
         const bool ultimo = i == atual1->dircont - 1;
         niveltrac[n - 1] = ultimo ? 0 : 1;
         const dados* e = apoioatual1->pont;
-        if (e->ext[0] != '\0')
-            printf(ultimo ? "\xC0\xC4\xC4%s.%s\n" : "\xC3\xC4\xC4%s.%s\n", e->nome, e->ext);
-        else printf(ultimo ? "\xC0\xC4\xC4%s\n" : "\xC3\xC4\xC4%s\n", e->nome);
+        if (e->ext[0] != '\0' && ultimo) printf("\xC0\xC4\xC4%s.%s\n"_f, e->nome, e->ext);
+        else if (e->ext[0] != '\0') printf("\xC3\xC4\xC4%s.%s\n"_f, e->nome, e->ext);
+        else if (ultimo) printf("\xC0\xC4\xC4%s\n"_f, e->nome);
+        else printf("\xC3\xC4\xC4%s\n"_f, e->nome);
         arv1(e);
     }
     --nivel;
@@ -36,7 +40,7 @@ void arv1(const dados* atual1) {
 
 void arvore() {
     nivel = 0;
-    printf("RAIZ\n");
+    printf("RAIZ\n"_f);
     arv1(raiz);
 }
 

@@ -19,17 +19,18 @@ const char USADO = '\xB2';  // ▓, yellow
 // stands at column g + 10, its sector number. Each run of like cells is one write; it ends at
 // the next cell of the other kind, which a memchr finds.
 void poefaixa(const char (&celulas)[NUM_GRAN]) {
-    printf("          ");
+    printf("          "_f);
     const std::string_view faixa(celulas, NUM_GRAN);
     for (std::size_t p = 0; p < faixa.size();) {
         const char c = faixa[p];
         const std::size_t q = std::min(faixa.find(c == USADO ? LIVRE : USADO, p), faixa.size());
         textcolor(c == USADO ? 14 : 15);
-        crepete(c, static_cast<int>(q - p));
+        if (c == USADO) crepete("\xB2"_f, static_cast<int>(q - p));
+        else crepete("\xB0"_f, static_cast<int>(q - p));
         p = q;
     }
     textcolor(7);
-    cprintf("\r\n");
+    cprintf("\r\n"_f);
 }
 
 }  // namespace
@@ -43,22 +44,22 @@ void mapa() {
 void verset() {
     int erro = achaalvo(false);
     if (erro == NAO_EXISTE)
-        printf("Erro: O arquivo que voce tentou verficar nao existe em %s.%s\n", atual->nome,
+        printf("Erro: O arquivo que voce tentou verficar nao existe em %s.%s\n"_f, atual->nome,
                atual->ext);
     if (erro) return;
 
     char celulas[NUM_GRAN];
     std::fill(std::begin(celulas), std::end(celulas), LIVRE);
-    printf("Arquivo ocupando os setores:\n");
+    printf("Arquivo ocupando os setores:\n"_f);
     int16_t g = apoioatual->pont->granulo;
-    printf("%3i ", g + 10);
+    printf("%3i "_f, g + 10);
     celulas[g] = USADO;
     while (granulos[g] != GRAN_FIM) {
         g = granulos[g];
-        printf("%3i ", g + 10);
+        printf("%3i "_f, g + 10);
         celulas[g] = USADO;
     }
-    printf("\n");
+    printf("\n"_f);
     poefaixa(celulas);
 }
 

@@ -14,10 +14,10 @@ namespace {
 // as "maca" is: the console pads typed text by the columns it takes on screen.
 void poelinha(const dados* e, bool diretorio) {
     if (diretorio)
-        cprintf("%-9s%-3s   <DIR>     %d/%d/%d  %02d:%02d\r\n", e->nome, e->ext, e->d.da_day,
+        cprintf("%-9s%-3s   <DIR>     %d/%d/%d  %02d:%02d\r\n"_f, e->nome, e->ext, e->d.da_day,
                 e->d.da_mon, e->d.da_year, e->t.ti_hour, e->t.ti_min);
     else
-        cprintf("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n", e->nome, e->ext,
+        cprintf("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n"_f, e->nome, e->ext,
                 static_cast<long>(e->tamanho), e->d.da_day, e->d.da_mon, e->d.da_year, e->t.ti_hour,
                 e->t.ti_min);
 }
@@ -29,7 +29,7 @@ void verd() {
     if (z >= 0 && conferecaminho()) return;
     if (buscadir(static_cast<int16_t>(z + 1))) return;
     if (atual->dircont == 0 && atual->arqcont == 0) {
-        printf(" Arquivo nao encontrado\n");
+        printf(" Arquivo nao encontrado\n"_f);
         return;
     }
     apoioatual = atual->dir;
@@ -40,9 +40,9 @@ void verd() {
         poelinha(apoioatual->pont, false);
         tamanhototal += apoioatual->pont->tamanho;  // at most the disk's 131072 bytes
     }
-    printf("     %3i diretorio(s)     %6li bytes\n", atual->dircont,
+    printf("     %3i diretorio(s)     %6li bytes\n"_f, atual->dircont,
            static_cast<long>(tamanhototal));
-    printf("     %3i arquivo(s)       %6li bytes livres\n", atual->arqcont,
+    printf("     %3i arquivo(s)       %6li bytes livres\n"_f, atual->arqcont,
            static_cast<long>(int32_t{glivres} * TAM_GRAN));
 }
 

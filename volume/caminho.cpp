@@ -43,9 +43,9 @@ int16_t medecaminho() {
 
 int16_t conferecaminho() {
     switch (medecaminho()) {
-    case COMPONENTES_DEMAIS: printf("Erro: Caminho com mais de 10 componentes\n"); return 1;
+    case COMPONENTES_DEMAIS: printf("Erro: Caminho com mais de 10 componentes\n"_f); return 1;
     case NOME_LONGO:
-        printf("Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n");
+        printf("Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n"_f);
         return 1;
     default: return 0;
     }
@@ -71,7 +71,7 @@ int16_t achadir(int i) { return achaentrada(atual->dir, atual->dircont, i); }
 // The checks before a walk to what the path names: 1 once the failure has been printed.
 int16_t confereargumento() {
     if (z == -1) {
-        printf("Erro: Parametro requerido faltando\n");
+        printf("Erro: Parametro requerido faltando\n"_f);
         return 1;
     }
     return conferecaminho();
@@ -101,7 +101,7 @@ int16_t descedir(int16_t n) {
 int16_t buscadir(int16_t n) {
     const int16_t falta = descedir(n);
     if (falta == n) return 0;
-    printf("Erro: Subdiretorio %s.%s nao existe na estrutura.\n",
+    printf("Erro: Subdiretorio %s.%s nao existe na estrutura.\n"_f,
            std::string(par_nome[falta]).c_str(), std::string(par_ext[falta]).c_str());
     return 1;
 }

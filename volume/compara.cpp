@@ -63,7 +63,10 @@ std::string nomecompleto(const copia& e) { return e.ext.empty() ? e.nome : e.nom
 // "11 12" and "1 2" for the chain 1, 2.
 std::string escrevecadeia(const std::vector<int16_t>& cadeia, int soma) {
     std::string r;
-    for (int16_t g : cadeia) r += (r.empty() ? "" : " ") + std::to_string(g + soma);
+    for (int16_t g : cadeia) {
+        if (!r.empty()) r += ' ';
+        r += std::to_string(g + soma);
+    }
     return r;
 }
 
@@ -91,24 +94,24 @@ struct comparador {
                         bool diretorio) {
         const char* p = caminho.c_str();
         if (!diretorio && a.tamanho != e.tamanho) {
-            printf("%s: tamanho %ld, esperado %ld\n", p, static_cast<long>(a.tamanho),
+            printf("%s: tamanho %ld, esperado %ld\n"_f, p, static_cast<long>(a.tamanho),
                    static_cast<long>(e.tamanho));
             difere = true;
         }
         if (a.cadeia != e.cadeia) {
             if (diretorio)
-                printf("%s: setor %s (granulo %s), esperado setor %s (granulo %s)\n", p,
+                printf("%s: setor %s (granulo %s), esperado setor %s (granulo %s)\n"_f, p,
                        escrevecadeia(a.cadeia, 10).c_str(), escrevecadeia(a.cadeia, 0).c_str(),
                        escrevecadeia(e.cadeia, 10).c_str(), escrevecadeia(e.cadeia, 0).c_str());
             else
-                printf("%s: setores %s (granulos %s), esperado setores %s (granulos %s)\n", p,
+                printf("%s: setores %s (granulos %s), esperado setores %s (granulos %s)\n"_f, p,
                        escrevecadeia(a.cadeia, 10).c_str(), escrevecadeia(a.cadeia, 0).c_str(),
                        escrevecadeia(e.cadeia, 10).c_str(), escrevecadeia(e.cadeia, 0).c_str());
             difere = true;
         }
         // The roots' moments are never set, so they never differ.
         if (datas && escrevemomento(a) != escrevemomento(e)) {
-            printf("%s: data %s, esperado %s\n", p, escrevemomento(a).c_str(),
+            printf("%s: data %s, esperado %s\n"_f, p, escrevemomento(a).c_str(),
                    escrevemomento(e).c_str());
             difere = true;
         }
@@ -127,13 +130,13 @@ struct comparador {
             if (const copia* a = achacopia(aluno, e)) {
                 comparaentrada(*a, e, caminho, diretorios);
             } else {
-                printf("falta %s\n", caminho.c_str());
+                printf("falta %s\n"_f, caminho.c_str());
                 difere = true;
             }
         }
         for (const copia& a : aluno)
             if (!achacopia(esperado, a)) {
-                printf("sobra %s%s%s\n", pasta.c_str(), nomecompleto(a).c_str(), marca);
+                printf("sobra %s%s%s\n"_f, pasta.c_str(), nomecompleto(a).c_str(), marca);
                 difere = true;
             }
     }

@@ -142,7 +142,10 @@ std::string citatexto(const std::string& s) {
         std::size_t k = sequenciautf8(s, fim);
         fim += k > 0 ? k : 1;
     }
-    return "\"" + s.substr(0, fim) + (fim < s.size() ? "...\"" : "\"");
+    std::string r(1, '"');
+    r.append(s, 0, fim);
+    r += fim < s.size() ? "...\"" : "\"";
+    return r;
 }
 
 // A value as a message echoes it, without walking it: "2", "1.5", "true", "\"abc\"", "[...]".

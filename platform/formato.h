@@ -1,0 +1,317 @@
+// The program's formats, compiled with it.
+//
+// A format is written as printf's, with "_f" after the literal: "%-9s%-3s     %6li\r\n"_f. The
+// compiler cuts it at its conversions, checks its arguments against them and renders its text
+// for each of the stream's four renderings (console.h: abretela):
+//   0  into a pipe or a file, code page 437   console "\r\n" as "\n", glyphs as their bytes
+//   1  into a pipe or a file, UTF-8           console "\r\n" as "\n", glyphs in UTF-8
+//   2  a terminal, not UTF-8                  "\r\n" kept, glyphs in ASCII ("|--", ".", "#")
+//   3  a terminal, UTF-8                      "\r\n" kept, glyphs in UTF-8
+// (the index: 2 for a terminal, plus 1 for UTF-8). What is left for the run is a table in
+// read-only memory that one function of the console writes from: no format is parsed, looked
+// up or kept at run time. A format that is not a literal has no type to compile to.
+//
+// The conversions are those of the program's formats: %s, and %d or %i (%ld, %li: a long),
+// with the flags '-' (to the left of the field) and '0' (zeros after the sign) and a width,
+// written or given as an int argument ('*'); "%%" is a '%'. Any other stops the build, at the
+// call of conversao_que_o_console_nao_escreve below, and so do arguments of other kinds or
+// number: %s takes a C string, %d an integer no wider than int, %ld a long.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <type_traits>
+
+namespace zuno {
+
+// The code page 437 characters that the system itself writes: their UTF-8 and their ASCII.
+struct glifo {
+    char cp437;
+    const char* utf8;
+    char ascii;
+};
+inline constexpr glifo GLIFOS[] = {
+    {'\x82', "\xC3\xA9", 'e'},      // é
+    {'\xB3', "\xE2\x94\x82", '|'},  // │
+    {'\xC3', "\xE2\x94\x9C", '|'},  // ├
+    {'\xC0', "\xE2\x94\x94", '`'},  // └
+    {'\xC4', "\xE2\x94\x80", '-'},  // ─
+    {'\xB0', "\xE2\x96\x91", '.'},  // ░
+    {'\xB2', "\xE2\x96\x93", '#'},  // ▓
+};
+
+const int RENDICOES = 4;
+const std::size_t CURTO = 16;  // readable bytes after a format's text: a short piece is one move
+const int MAX_CORRIDA = 256;   // the cells of the longest run written at once
+
+// A conversion, as cut from its format.
+struct conversao {
+    char tipo = 0;  // 's' a C string, 'd' an int, 'l' a long
+    bool esquerda = false;
+    bool zeros = false;
+    bool larguradada = false;  // '*': the width is the int argument before the value
+    unsigned short largura = 0;
+};
+
+// What the console's one writer reads (console.cpp: escreve). The literal piece k of rendering r,
+// before conversion k (the last piece after the last conversion), is the bytes of `texto` from
+// bordas[r * (n + 2) + k] to bordas[r * (n + 2) + k + 1]. Identical renderings share their bytes.
+struct tabelaformato {
+    const char* texto;
+    const unsigned short* bordas;
+    const conversao* conversoes;
+    unsigned char n;  // conversions
+    bool console;     // cprintf's: in the current colour, "\r\n" a console line end
+};
+
+// An argument as the writer takes it: what the format's conversion says it is.
+union valor {
+    long numero;
+    const char* texto;
+    constexpr valor(long v) : numero(v) {}
+    constexpr valor(const char* s) : texto(s) {}
+};
+
+// Not constexpr: reached while a format is compiled, it stops the build at its name.
+void conversao_que_o_console_nao_escreve();
+
+template <std::size_t N>
+struct literal {
+    char c[N] = {};
+    constexpr literal(const char (&s)[N]) {
+        for (std::size_t i = 0; i < N; ++i) c[i] = s[i];
+    }
+    static constexpr std::size_t tamanho = N - 1;  // without the terminating NUL
+};
+
+// The format "..."_f, a type of its own.
+template <literal F>
+struct formato {
+    static constexpr const char* texto() { return F.c; }
+};
+
+template <literal F>
+constexpr formato<F> operator""_f() {
+    return {};
+}
+
+namespace compila {
+
+// Walks format f of n bytes: literal(i) for each byte i of its text ("%%" its second '%'),
+// conversao(c) at each conversion.
+template <class L, class C>
+constexpr void percorre(const char* f, std::size_t n, L&& literal, C&& corte) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (f[i] != '%') {
+            literal(i);
+            continue;
+        }
+        if (++i < n && f[i] == '%') {
+            literal(i);
+            continue;
+        }
+        conversao c;
+        for (; i < n && (f[i] == '-' || f[i] == '0'); ++i)
+            (f[i] == '-' ? c.esquerda : c.zeros) = true;
+        if (i < n && f[i] == '*') {
+            c.larguradada = true;
+            ++i;
+        } else {
+            for (; i < n && f[i] >= '0' && f[i] <= '9'; ++i)
+                c.largura = static_cast<unsigned short>(c.largura * 10 + (f[i] - '0'));
+        }
+        const bool longo = i < n && f[i] == 'l';
+        if (longo) ++i;
+        if (i < n && (f[i] == 'd' || f[i] == 'i')) c.tipo = longo ? 'l' : 'd';
+        else if (i < n && f[i] == 's' && !longo && !c.zeros) c.tipo = 's';
+        else conversao_que_o_console_nao_escreve();
+        corte(c);
+    }
+}
+
+// Byte i of format f (n bytes) as rendering r writes it: to poe, byte by byte.
+template <class P>
+constexpr void rende(const char* f, std::size_t n, std::size_t i, int r, bool console, P&& poe) {
+    const bool terminal = r & 2, utf8 = r & 1;
+    if (console && !terminal && f[i] == '\r' && i + 1 < n && f[i + 1] == '\n') return;
+    for (const glifo& g : GLIFOS) {
+        if (g.cp437 != f[i]) continue;
+        if (utf8) {
+            for (const char* u = g.utf8; *u; ++u) poe(*u);
+        } else {
+            poe(terminal ? g.ascii : f[i]);
+        }
+        return;
+    }
+    poe(f[i]);
+}
+
+// Rendering r of a format of N bytes and K conversions, in full: at most 3 bytes a format byte.
+template <std::size_t N, std::size_t K>
+struct rendido {
+    char texto[3 * N + 1] = {};
+    std::size_t tamanho = 0;
+    std::size_t cortes[K + 1] = {};  // where each conversion stands in texto
+};
+
+template <literal F>
+constexpr std::size_t contaconversoes() {
+    std::size_t k = 0;
+    percorre(
+        F.c, F.tamanho, [](std::size_t) {}, [&](conversao) { ++k; });
+    return k;
+}
+
+template <literal F, bool C>
+constexpr auto rendicao(int r) {
+    rendido<F.tamanho, contaconversoes<F>()> d;
+    std::size_t k = 0;
+    auto poe = [&](char b) { d.texto[d.tamanho++] = b; };
+    percorre(
+        F.c, F.tamanho, [&](std::size_t i) { rende(F.c, F.tamanho, i, r, C, poe); },
+        [&](conversao) { d.cortes[k++] = d.tamanho; });
+    return d;
+}
+
+// The first rendering with the same bytes and cuts as r.
+template <literal F, bool C>
+constexpr int primeira(int r) {
+    const auto y = rendicao<F, C>(r);
+    for (int q = 0; q < r; ++q) {
+        const auto x = rendicao<F, C>(q);
+        bool igual = x.tamanho == y.tamanho;
+        for (std::size_t i = 0; igual && i < x.tamanho; ++i) igual = x.texto[i] == y.texto[i];
+        for (std::size_t k = 0; igual && k < contaconversoes<F>(); ++k)
+            igual = x.cortes[k] == y.cortes[k];
+        if (igual) return q;
+    }
+    return r;
+}
+
+template <literal F, bool C>
+constexpr std::size_t total() {
+    std::size_t t = 0;
+    for (int r = 0; r < RENDICOES; ++r)
+        if (primeira<F, C>(r) == r) t += rendicao<F, C>(r).tamanho;
+    return t;
+}
+
+template <std::size_t T, std::size_t K>
+struct compilado {
+    std::array<char, T + CURTO> texto{};
+    std::array<unsigned short, RENDICOES*(K + 2)> bordas{};
+    std::array<conversao, K + 1> conversoes{};
+};
+
+template <literal F, bool C>
+constexpr auto monta() {
+    constexpr std::size_t K = contaconversoes<F>(), T = total<F, C>();
+    static_assert(K < 256 && T < 65536, "a format too long");
+    compilado<T, K> d;
+    std::size_t inicio[RENDICOES] = {}, usado = 0;
+    for (int r = 0; r < RENDICOES; ++r) {
+        const auto x = rendicao<F, C>(r);
+        const int q = primeira<F, C>(r);
+        if (q == r) {
+            inicio[r] = usado;
+            for (std::size_t i = 0; i < x.tamanho; ++i) d.texto[usado++] = x.texto[i];
+        } else {
+            inicio[r] = inicio[q];
+        }
+        unsigned short* b = &d.bordas[static_cast<std::size_t>(r) * (K + 2)];
+        b[0] = static_cast<unsigned short>(inicio[r]);
+        for (std::size_t k = 0; k < K; ++k)
+            b[k + 1] = static_cast<unsigned short>(inicio[r] + x.cortes[k]);
+        b[K + 1] = static_cast<unsigned short>(inicio[r] + x.tamanho);
+    }
+    std::size_t k = 0;
+    percorre(
+        F.c, F.tamanho, [](std::size_t) {}, [&](conversao c) { d.conversoes[k++] = c; });
+    return d;
+}
+
+template <literal F, bool C>
+inline constexpr auto dadosde = monta<F, C>();
+
+template <literal F, bool C>
+inline constexpr tabelaformato tabelade{dadosde<F, C>.texto.data(), dadosde<F, C>.bordas.data(),
+                                        dadosde<F, C>.conversoes.data(),
+                                        static_cast<unsigned char>(contaconversoes<F>()), C};
+
+// The kinds of argument format F takes, in order ('d' for a '*' width too), then 0s.
+template <literal F>
+constexpr auto pede() {
+    constexpr std::size_t K = contaconversoes<F>();
+    std::array<char, 2 * K + 1> p{};
+    std::size_t i = 0;
+    percorre(
+        F.c, F.tamanho, [](std::size_t) {},
+        [&](conversao c) {
+            if (c.larguradada) p[i++] = 'd';
+            p[i++] = c.tipo;
+        });
+    return p;
+}
+
+// crepete's runs: each rendering of a format without conversions, MAX_CORRIDA times over.
+
+template <std::size_t T>
+struct corridas {
+    std::array<char, T + 1> texto{};
+    unsigned short inicio[RENDICOES] = {};
+    unsigned short unidade[RENDICOES] = {};  // the bytes of one
+};
+
+template <literal F>
+constexpr auto montacorridas() {
+    static_assert(contaconversoes<F>() == 0, "a cell takes no argument");
+    constexpr std::size_t T = total<F, true>() * MAX_CORRIDA;
+    corridas<T> c;
+    std::size_t usado = 0;
+    for (int r = 0; r < RENDICOES; ++r) {
+        const auto x = rendicao<F, true>(r);
+        const int q = primeira<F, true>(r);
+        c.unidade[r] = static_cast<unsigned short>(x.tamanho);
+        if (q != r) {
+            c.inicio[r] = c.inicio[q];
+            continue;
+        }
+        c.inicio[r] = static_cast<unsigned short>(usado);
+        for (int v = 0; v < MAX_CORRIDA; ++v)
+            for (std::size_t i = 0; i < x.tamanho; ++i) c.texto[usado++] = x.texto[i];
+    }
+    return c;
+}
+
+template <literal F>
+inline constexpr auto corridasde = montacorridas<F>();
+
+// The kind of an argument: 's', 'd', 'l', or 0 for one that no conversion takes.
+template <class A>
+constexpr char tipode() {
+    using T = std::remove_cv_t<std::remove_reference_t<A>>;
+    if constexpr (std::is_same_v<T, long>) return 'l';
+    else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                       sizeof(T) <= sizeof(int))
+        return 'd';
+    else if constexpr (std::is_convertible_v<const T&, const char*>) return 's';
+    else return 0;
+}
+
+template <literal F, class... A>
+constexpr bool aceita() {
+    constexpr auto pede = compila::pede<F>();
+    constexpr char tem[] = {tipode<A>()..., 0};
+    for (std::size_t i = 0; i < sizeof...(A) + 1; ++i)
+        if (i >= pede.size() || pede[i] != tem[i]) return false;
+    return true;
+}
+
+template <class A>
+constexpr valor comovalor(const A& a) {
+    if constexpr (tipode<A>() == 's') return valor(static_cast<const char*>(a));
+    else return valor(static_cast<long>(a));
+}
+
+}  // namespace compila
+}  // namespace zuno

@@ -1,0 +1,26 @@
+// Formats that must not compile, one per value of CASO (tests/CMakeLists.txt compiles each and
+// looks for the reason in the compiler's words); CASO 0 compiles, so that the others fail for
+// their own reason and not for this file's.
+#include "platform/console.h"
+
+namespace zuno {
+
+void caso(const char* nome, long tamanho) {
+#if CASO == 0
+    printf("%-9s%6li %d%%\n"_f, nome, tamanho, 3);
+#elif CASO == 1
+    printf(nome);  // not a literal: no format to compile
+#elif CASO == 2
+    printf("%x\n"_f, 255);  // a conversion the console does not write
+#elif CASO == 3
+    printf("%d\n"_f, nome);  // a text for a number
+#elif CASO == 4
+    printf("%s %ld\n"_f, nome, 5);  // an int for a long
+#elif CASO == 5
+    printf("%s.%s\n"_f, nome);  // an argument short
+#endif
+    (void)nome;
+    (void)tamanho;
+}
+
+}  // namespace zuno

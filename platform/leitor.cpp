@@ -33,7 +33,12 @@ bool entradaehsaida(int fd) {
            entrada.st_ino == saida.st_ino;
 }
 
-leitor::leitor(int fd_) : fd(fd_), esgotado(false) {}
+// Both buffers start on the heap, so that swapping them moves no byte: a string's few bytes
+// held within the object itself would be copied by the swap, from under the line's view.
+leitor::leitor(int fd_) : fd(fd_), esgotado(false) {
+    bruto.reserve(256);
+    anterior.reserve(256);
+}
 
 leitor::leitor(std::string texto) : bruto(std::move(texto)), fd(-1), esgotado(true) {}
 
@@ -73,7 +78,13 @@ bool leitor::tomainterrompida() {
 bool leitor::garante(std::size_t n) {
     while (bruto.size() - pos < n) {
         if (esgotado || interrompida) return false;
-        bruto.erase(0, pos);
+        if (vistaembruto) {  // the line lelinha gave stays where it is, in `anterior`
+            anterior.assign(bruto, pos);
+            bruto.swap(anterior);
+            vistaembruto = false;
+        } else {
+            bruto.erase(0, pos);
+        }
         ecoado = ecoado > pos ? ecoado - pos : 0;
         if (corte != std::string::npos) corte -= pos;
         pos = 0;
@@ -226,15 +237,21 @@ int leitor::lecaractere() {
     return c;
 }
 
-leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
-    linha.clear();
-    comandos = true;
-    int c = espia();  // the source is asked, the mark skipped and the line echoed here
-    comandos = false;
-    if (c == -1) {
-        if (tomainterrompida()) return INTERROMPIDA;
-        chegaaofim();
-        return FIM;
+leitor::resultado leitor::lelinha(std::string_view& linha, std::size_t maximo) {
+    linha = {};
+    vistaembruto = false;
+    int c;
+    // The source is asked, the mark skipped and the line echoed here; a line that is already
+    // held, unechoed, needs none of it.
+    if (inicio || eco || registra || pos >= bruto.size()) {
+        comandos = true;
+        c = espia();
+        comandos = false;
+        if (c == -1) {
+            if (tomainterrompida()) return INTERROMPIDA;
+            chegaaofim();
+            return FIM;
+        }
     }
     // No character is longer than MAX_BYTES_CARACTERE, so a line of more bytes than maximo of
     // them is long whatever it holds; only what may fit is kept for counting.
@@ -243,32 +260,33 @@ leitor::resultado leitor::lelinha(std::string& linha, std::size_t maximo) {
     bool longa = false;
     std::size_t lf = std::string_view(bruto).find('\n', pos);
     if (lf != std::string::npos) {
-        // The whole line is here: taken in one piece. Only a CR right before the LF is part of
+        // The whole line is here: viewed where it is. Only a CR right before the LF is part of
         // the line end; any other CR stays. A line the echo cut was longer than any limit.
         std::size_t ate = lf > pos && bruto[lf - 1] == '\r' ? lf - 1 : lf;
         longa = ate - pos > teto || (corte != std::string::npos && corte <= lf);
         if (corte != std::string::npos && corte <= lf) corte = std::string::npos;
-        // `linha` was emptied on entry, so appending assigns it, by a shorter path than assign.
-        if (!longa) linha.append(bruto, pos, ate - pos);
+        linha = std::string_view(bruto).substr(pos, ate - pos);
+        vistaembruto = true;
         pos = lf + 1;
     } else {
+        montada.clear();
         for (c = pega(); c != -1 && c != '\n'; c = pega()) {
-            if (linha.size() < teto) linha += static_cast<char>(c);
+            if (montada.size() < teto) montada += static_cast<char>(c);
             else longa = true;
         }
+        linha = montada;
     }
     // Ctrl-C after part of the line came (the plain reader, after a Ctrl-D inside the line).
     if (tomainterrompida()) {
-        linha.clear();
+        linha = {};
         return INTERROMPIDA;
     }
     // No more bytes than maximo is no more characters either: only a longer line is counted.
     if (longa || (linha.size() > maximo && contacaracteres(linha, utf8) > maximo)) {
-        linha.clear();
+        linha = {};
         return LONGA;
     }
-    std::size_t nul = std::string_view(linha).find('\0');
-    if (nul != std::string::npos) linha.resize(nul);
+    linha = linha.substr(0, linha.find('\0'));
     return LIDA;
 }
 

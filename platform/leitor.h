@@ -43,7 +43,9 @@ public:
 
     enum resultado { LIDA, LONGA, FALHA, FIM, INTERROMPIDA };
 
-    // Reads one line into `linha`, without its LF. A last line without LF is a line all the same.
+    // Reads one line, without its LF, and makes `linha` a view of it, which stays valid until the
+    // next call of lelinha, whatever other reads come between (a command's question). A last
+    // line without LF is a line all the same.
     //   LIDA   the line, cut at its first NUL byte (the rest of it is discarded);
     //   LONGA  the line had more than `maximo` characters (counted before the cut at NUL, and
     //          as the console's mode counts them, texto.h):
@@ -51,7 +53,7 @@ public:
     //   FIM    end of input before any character;
     //   INTERROMPIDA  Ctrl-C while the line was typed: nothing of it is kept, and a line end is
     //          written so that what comes next starts on a new line.
-    resultado lelinha(std::string& linha, std::size_t maximo);
+    resultado lelinha(std::string_view& linha, std::size_t maximo);
 
     // Reads an integer as the C library's scanf("%li") does, into 32 bits:
     // "  -0x1F" -31, "010" 8, "0x" 0, "99999999999" 2147483647 (saturated).
@@ -104,8 +106,13 @@ private:
 
     std::string bruto;  // raw bytes read and not yet consumed start at pos
     std::size_t pos = 0;
-    int fd;         // -1 when reading a fixed text
-    bool esgotado;  // the source has no more bytes
+    // The last line lelinha gave, when its view is of bruto: a read for more bytes then swaps
+    // bruto with `anterior`, whose bytes it leaves alone until lelinha is called again.
+    bool vistaembruto = false;
+    std::string anterior;
+    std::string montada;  // a line that came in pieces, byte by byte
+    int fd;               // -1 when reading a fixed text
+    bool esgotado;        // the source has no more bytes
     bool fim = false;
     bool interativo = false;    // a person's keyboard: Ctrl-C abandons the line
     bool viaeditor = false;     // lines come from the line editor

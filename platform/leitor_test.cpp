@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -42,9 +43,9 @@ struct tubocheio {
 std::vector<std::string> linhas(const std::string& texto, std::size_t maximo = 59) {
     leitor l(texto);
     std::vector<std::string> r;
-    std::string linha;
+    std::string_view linha;
     for (leitor::resultado res; (res = l.lelinha(linha, maximo)) != leitor::FIM;)
-        r.push_back(res == leitor::LONGA ? "<long>" : linha);
+        r.push_back(res == leitor::LONGA ? "<long>" : std::string(linha));
     EXPECT_TRUE(l.acabou());
     return r;
 }
@@ -112,6 +113,37 @@ TEST(Leitor, SkipsAByteOrderMarkAtTheVeryStartOnly) {
     EXPECT_EQ(valor, 600);
 }
 
+// The line lelinha gave is still there, byte for byte, while a command's question reads on in
+// blocks of its own, of every length: the command makes its entry from it afterwards.
+TEST(Leitor, ALineStaysWhileTheQuestionReadsOn) {
+    for (const std::string& linha :
+         {std::string("criaa a.b"), std::string("criaa docs\\relatorio.txt"),
+          std::string(59, 'x')}) {
+        SCOPED_TRACE(linha);
+        int fds[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
+        for (const std::string& b : {linha + "\n", std::string("0\n"), std::string("x\n"),
+                                     std::string(3000, ' ') + "600\n"})
+            ASSERT_EQ(::write(fds[1], b.data(), b.size()), static_cast<ssize_t>(b.size()));
+        ::close(fds[1]);
+        std::string saida;
+        abretela(modotela{}, &saida);
+        leitor l(fds[0]);
+        std::string_view vista;
+        ASSERT_EQ(l.lelinha(vista, 59), leitor::LIDA);
+        int32_t valor = 0;
+        EXPECT_EQ(l.lenumero(valor), leitor::LIDA);  // 0, then "x" refused, then 600
+        EXPECT_EQ(l.lecaractere(), '\n');
+        EXPECT_EQ(l.lenumero(valor), leitor::FALHA);
+        EXPECT_EQ(l.lecaractere(), 'x');
+        EXPECT_EQ(l.lecaractere(), '\n');
+        EXPECT_EQ(l.lenumero(valor), leitor::LIDA);
+        EXPECT_EQ(valor, 600);
+        EXPECT_EQ(vista, linha);
+        ::close(fds[0]);
+    }
+}
+
 // Looking for the mark takes no byte more than the input has given: a first line shorter than
 // the mark is not held up waiting for a third byte. A pipe that reads empty for now stands for
 // a keyboard that has nothing more typed.
@@ -122,7 +154,7 @@ TEST(Leitor, LooksForTheMarkWithoutWaiting) {
     std::string saida;
     abretela(modotela{}, &saida);  // the reader flushes the stream before it reads
     leitor l(fds[0]);
-    std::string linha;
+    std::string_view linha;
     ASSERT_EQ(::write(fds[1], "\n", 1), 1);
     EXPECT_EQ(l.lelinha(linha, 59), leitor::LIDA);
     EXPECT_EQ(linha, "");
@@ -178,7 +210,7 @@ TEST(Leitor, LeavesTheRestOfTheLineAfterANumber) {
     int32_t valor = 0;
     ASSERT_EQ(l.lenumero(valor), leitor::LIDA);
     EXPECT_EQ(l.lecaractere(), ' ');
-    std::string linha;
+    std::string_view linha;
     EXPECT_EQ(l.lelinha(linha, 59), leitor::LIDA);
     EXPECT_EQ(linha, "abc");
     EXPECT_FALSE(l.acabou());
@@ -194,7 +226,7 @@ TEST(Leitor, EchoesEachLineOnceWhenFirstRead) {
     abretela(modotela{}, &saida);
     leitor l(tubo.leitura());
     l.ecoa(true);
-    std::string linha;
+    std::string_view linha;
     int32_t valor = 0;
     EXPECT_EQ(l.lelinha(linha, 59), leitor::LONGA);
     descarrega();
@@ -222,7 +254,7 @@ TEST(Leitor, EchoesAnyLongLineAndKeepsOnlyItsStart) {
     abretela(modotela{}, &saida);
     leitor l(tubo.leitura());
     l.ecoa(true);
-    std::string linha;
+    std::string_view linha;
     int32_t valor = 0;
     EXPECT_EQ(l.lelinha(linha, 59), leitor::LONGA);
     EXPECT_EQ(l.lenumero(valor), leitor::LIDA);  // the size question meets the next line

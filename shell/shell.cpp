@@ -83,7 +83,7 @@ void rodasessao(leitor& entrada, bool entradaterminal, const std::function<void(
     cprintf("Welcome to ZUNO 99 - Kernel 1.6.1\r\n\r\n"_f);
     textcolor(7);
 
-    std::string com_l;
+    std::string_view com_l;  // the reader's, until its next line
     bool desligado = false;
     // A command that meets the end of input (the size question) ends the run here, with no
     // further prompt.

@@ -14,22 +14,28 @@ namespace zuno {
 //   "verd\docs x"           comando "verd\docs": dots and backslashes belong to the word
 // Components above z keep what earlier lines left there; nothing reads them.
 void analisalinha(std::string_view com_l) {
-    const std::size_t espaco = com_l.find(' ');
-    comando = com_l.substr(0, espaco);
+    const char* const fim = com_l.data() + com_l.size();
+    const char* p = com_l.data();
+    while (p != fim && *p != ' ') ++p;
+    comando = std::string_view(com_l.data(), static_cast<std::size_t>(p - com_l.data()));
     z = -1;
-    if (espaco == std::string_view::npos) return;
-    std::string_view resto = com_l.substr(espaco + 1);
-    for (;;) {
+    if (p == fim) return;
+    for (const char* c = p + 1;; c = p + 1) {  // one pass over each component: c to p
         ++z;
-        const std::size_t barra = resto.find('\\');
-        const std::string_view c = resto.substr(0, barra);
-        if (z < MAX_COMP) {  // not kept past the limit: conferecaminho refuses the path
-            const std::size_t ponto = c.find('.');
-            par_nome[z] = c.substr(0, ponto);
-            par_ext[z] = ponto == std::string_view::npos ? "" : c.substr(c.rfind('.') + 1);
+        const char *primeiro = nullptr, *ultimo = nullptr;  // its dots
+        for (p = c; p != fim && *p != '\\'; ++p) {
+            if (*p != '.') continue;
+            if (!primeiro) primeiro = p;
+            ultimo = p;
         }
-        if (barra == std::string_view::npos) return;
-        resto.remove_prefix(barra + 1);
+        if (z < MAX_COMP) {  // not kept past the limit: conferecaminho refuses the path
+            par_nome[z] =
+                std::string_view(c, static_cast<std::size_t>((primeiro ? primeiro : p) - c));
+            par_ext[z] =
+                ultimo ? std::string_view(ultimo + 1, static_cast<std::size_t>(p - ultimo - 1))
+                       : std::string_view();
+        }
+        if (p == fim) return;
     }
 }
 

@@ -19,7 +19,14 @@ sequences that `mapa` writes on a terminal (a pty); and the time from start to t
 exit, beside a minimal C++ program. When the web page is built (the web preset), its figure is
 printed beside: a 10,000-line session pasted into the page, until drawn (bench/pagina.js).
 
-With --confere N it only checks the session of N lines against zuno (the test bench.session).
+Beside the mixed session, a class's mix (turma): folders a few levels deep with UTF-8 names,
+files made and deleted, typos, and above all listings of every folder, arvore, verset and mapa.
+Its rows in the table go as far as 100,000 lines; and a class sits at a terminal, so its
+instructions per line under callgrind, at 10,000 and 100,000 lines, are counted with stdout a
+pty (TERM=xterm, colour), beside the mixed session's 100,000 lines on a pty.
+
+With --confere N it only checks the session of N lines against zuno (the test bench.session),
+with --confere-turma N the class's session (bench.class).
 
 The machine may be busy: times are medians, and the callgrind figure is the one that does not
 move. Only the standard library; valgrind and a C++ compiler are used when present.
@@ -81,6 +88,11 @@ class zunovivo:
 
     def pergunta(self):
         """Whether zuno, once it has read every line written, waits at the size question."""
+        return self.ouve().endswith(self.PERGUNTA)
+
+    def ouve(self):
+        """What zuno prints once it has read every line written, up to the prompt or question
+        it then waits at: b"#" alone when a single line passed without a word."""
         entrada = b"".join(l.encode() + b"\n" for l in self.pendentes)
         self.esperas += len(self.pendentes)
         self.pendentes = []
@@ -101,7 +113,7 @@ class zunovivo:
         if visto != self.esperas:
             raise RuntimeError("zuno printed more prompts than the lines it was given")
         self.esperas = 0
-        return saida.endswith(self.PERGUNTA)
+        return saida
 
     def fecha(self):
         self.p.stdin.close()
@@ -179,6 +191,145 @@ class sessoes:
         self.z.fecha()
 
 
+# A class's names: more folders than a root holds, more files than a directory does, names of
+# eight characters and more bytes, and a few past the limits of 8 and 3 (always refused).
+PASTAS = ["docs", "fotos", "ma\u00e7\u00e3", "a\u00e7\u00e3o", "a\u00e7a\u00ed", "m\u00fasica",
+          "trab", "li\u00e7\u00e3o", "provas", "c\u00f3digo", "pap\u00e9is", "jogos",
+          "a\u00e7a\u00eda\u00e7a\u00ed", "relat\u00f3rios"]
+ARQUIVOS = ["caf\u00e9.txt", "li\u00e7\u00e3o.doc", "trab1.txt", "trab2.txt", "notas.txt",
+            "foto1.jpg", "a\u00e7\u00e3o.c", "main.cpp", "m\u00fasica.mp3", "leia.me",
+            "a\u00e7a\u00ed.png", "p\u00e3o.txt", "resumo", "prova.docx",
+            "relat\u00f3rio.pdf"]
+TAMANHOS_TURMA = ["64", "100", "250", "300", "512", "700", "800", "1024", "1500", "2048", "3000",
+                  "12000"]
+ERROS_TURMA = ["Verd", "vred", "ls", "dir", "cd docs", "arvroe", "mpa", "help", "sair", "criad",
+               "deletaa", "verset"]
+
+
+class turma(sessoes):
+    """A class's mix: the students' folders a few levels deep, UTF-8 names among ASCII ones,
+    files created and deleted, typos and refusals, and above all listings: verd of each folder
+    in turn, now and then of all of them, arvore often, verset of files, mapa sometimes. What
+    exists is what zuno took: a creation or deletion counts when zuno prints nothing for it (a
+    refusal prints a line). A walk of every folder may be cut after any of its listings; the
+    other steps are cut as sessoes's are."""
+
+    PROFUNDIDADE = 3  # folders below the root, at most
+
+    def __init__(self, zuno):
+        super().__init__(zuno)
+        self.s = sorteio(2026)
+        self.pastas, self.arquivos, self.vez = [()], [], 0
+
+    def caminho(self, nomes):
+        return "\\".join(nomes)
+
+    def lista(self, pasta):
+        self.linha("verd " + self.caminho(pasta) if pasta else "verd")
+
+    def calado(self):
+        """Whether zuno took the last line written without a word: nothing between the prompt
+        or question before it and the prompt after."""
+        return re.split(re.escape(zunovivo.PERGUNTA) + rb"|#", self.z.ouve())[-2] == b""
+
+    def passo(self):
+        s, linha = self.s, self.linha
+
+        def cria_pasta():
+            pai = s.um([p for p in self.pastas if len(p) < self.PROFUNDIDADE])
+            nova = pai + (s.um(PASTAS),)
+            linha("criad " + self.caminho(nova))
+            if self.calado():
+                self.pastas.append(nova)
+
+        def cria_arquivo():
+            novo = s.um(self.pastas) + (s.um(ARQUIVOS),)
+            linha("criaa " + self.caminho(novo))
+            if self.z.pergunta():
+                if s.ate(8) == 0:
+                    linha("0", True)
+                linha(s.um(TAMANHOS_TURMA), True)
+                if self.calado():
+                    self.arquivos.append(novo)
+
+        def apaga_arquivo():
+            if self.arquivos and s.ate(8):
+                velho = s.um(self.arquivos)
+            else:  # a name that may be nowhere there
+                velho = s.um(self.pastas) + (s.um(ARQUIVOS),)
+            linha("deletaa " + self.caminho(velho))
+            if self.calado() and velho in self.arquivos:
+                self.arquivos.remove(velho)
+
+        def apaga_pasta():
+            """A folder with no folder in it, emptied of its files first; now and then any folder,
+            refused while it holds anything."""
+            folhas = [p for p in self.pastas[1:]
+                      if not any(len(q) > len(p) and q[: len(p)] == p for q in self.pastas)]
+            if not folhas or s.ate(5) == 0:
+                velha = s.um(self.pastas[1:]) if folhas else (s.um(PASTAS),)
+            else:
+                velha = s.um(folhas)
+                for arquivo in [a for a in self.arquivos if a[:-1] == velha]:
+                    linha("deletaa " + self.caminho(arquivo))
+                    if self.calado():
+                        self.arquivos.remove(arquivo)
+                    self.fins.append(len(self.linhas))
+            linha("deletad " + self.caminho(velha))
+            if self.calado():
+                self.pastas.remove(velha)
+
+        def da_vez():  # each folder in turn, so that every one is listed now and then
+            self.vez = (self.vez + 1) % len(self.pastas)
+            self.lista(self.pastas[self.vez])
+
+        def passeio():  # every folder, one after another; the session may end after any
+            for pasta in list(self.pastas):
+                self.lista(pasta)
+                self.fins.append(len(self.linhas))
+
+        def mostra_arquivo():
+            if self.arquivos and s.ate(8):
+                linha("verset " + self.caminho(s.um(self.arquivos)))
+            else:
+                linha("verset " + self.caminho(s.um(self.pastas) + (s.um(ARQUIVOS),)))
+
+        def engano():  # a mistyped word, or a path one letter short, past its end or a file's
+            pasta = s.um(self.pastas)
+            r = s.ate(4)
+            if r == 0 or not pasta:
+                linha(s.um(ERROS_TURMA))
+            elif r == 1:
+                linha("verd " + self.caminho(pasta[:-1] + (pasta[-1][:-1],)))
+            elif r == 2:
+                linha("verd " + self.caminho(pasta) + "\\")
+            elif self.arquivos:
+                linha("verd " + self.caminho(s.um(self.arquivos)))
+            else:
+                linha("verd " + self.caminho(pasta) + ".txt")
+
+        passos = [  # (weight, step)
+            (26, da_vez),
+            (8, lambda: self.lista(s.um(self.pastas))),
+            (1, passeio),
+            (12, lambda: linha("arvore")),
+            (9, mostra_arquivo),
+            (4, lambda: linha("mapa")),
+            # a class keeps about twenty folders and thirty files: the fewer, the likelier a new one
+            (7, lambda: cria_pasta() if s.ate(40) >= len(self.pastas) else apaga_pasta()),
+            (16, lambda: cria_arquivo() if s.ate(60) >= len(self.arquivos) else apaga_arquivo()),
+            (5, engano),
+            (1, lambda: linha(s.um(["clear", "ajuda", "ver", ""]))),
+        ]
+        r = s.ate(sum(p for p, _ in passos))
+        for peso, faz in passos:
+            if r < peso:
+                faz()
+                break
+            r -= peso
+        self.fins.append(len(self.linhas))
+
+
 # What a session of 100,000 lines reaches: both limits of a directory, a full disk, a refused
 # size, a directory not empty, names taken, a line too long and an unknown word.
 ALCANCES = ["Nao \u00e9 possivel inserir mais subdiretorios",
@@ -187,10 +338,18 @@ ALCANCES = ["Nao \u00e9 possivel inserir mais subdiretorios",
             "Arquivo ja existe", "Linha muito longa", "Comando ou nome de arquivo invalido"]
 
 
-def confere(zuno, n):
-    """The session of n lines, run through zuno: each size answer meets the size question and no
-    other line does, and every message of ALCANCES is printed. Returns what is wrong, or ""."""
-    gerador = sessoes(zuno)
+# What the class's session of a few thousand lines reaches besides its listings.
+ALCANCES_TURMA = ["Nome com mais de 8 caracteres", "nao esta vazio", "Diretorio ja existe",
+                  "Arquivo ja existe", "Tamanho precisa ser maior que 0",
+                  "Parametro requerido faltando", "Comando ou nome de arquivo invalido",
+                  "Arquivo ocupando os setores", "RAIZ\n"]
+
+
+def confere(zuno, n, classe=sessoes):
+    """The session of `classe` of n lines, run through zuno: each size answer meets the size
+    question and no other line does, and it reaches what it is meant to (ALCANCES, or for the
+    class's session falta_turma). Returns what is wrong, or ""."""
+    gerador = classe(zuno)
     texto = gerador.sessao(n)
     gerador.fecha()
     saida = subprocess.run(zuno, input=texto, stdout=subprocess.PIPE, env=AMBIENTE,
@@ -201,8 +360,39 @@ def confere(zuno, n):
     for i, espera in enumerate(esperas):
         if (espera == zunovivo.PERGUNTA) != (i in gerador.respostas):
             return "line %d, %r, after %r" % (i + 1, texto.split(b"\n")[i], espera)
+    if classe is turma:
+        return falta_turma(texto, saida)
     faltam = [a for a in ALCANCES if a.encode() not in saida]
     return "never printed: " + ", ".join(faltam) if faltam else ""
+
+
+def falta_turma(texto, saida):
+    """What the class's session and zuno's output of it lack: listings (verd of a folder, empty
+    or not, and arvore) for half the lines at least, a listing with entries at every depth the
+    class's folders reach, a listing's row for every UTF-8 name within the limits, and every
+    message of ALCANCES_TURMA. "" when nothing."""
+    linhas = texto.decode().split("\n")[:-1]
+    ditos = re.split(re.escape(zunovivo.PERGUNTA) + rb"|#", saida)[1:]  # ditos[i]: of line i
+    listagens = [l for l, d in zip(linhas, ditos)
+                 if l == "arvore" or d == b" Arquivo nao encontrado\n" or b" arquivo(s) " in d]
+    if 2 * len(listagens) < len(linhas):
+        return "%d listings in %d lines" % (len(listagens), len(linhas))
+    fundos = {l.count("\\") + (l != "verd")
+              for l, d in zip(linhas, ditos) if l.startswith("verd") and b" arquivo(s) " in d}
+    if fundos != set(range(turma.PROFUNDIDADE + 1)):
+        return "listings with entries at the depths %s only" % sorted(fundos)
+    faltam = []
+    for nome in PASTAS + ARQUIVOS:
+        base, _, extensao = nome.partition(".")
+        if nome.isascii() or len(base) > 8 or len(extensao) > 3:
+            continue
+        linha = re.escape(base.encode()) + (
+            rb" +" + re.escape(extensao.encode()) + rb" +\d" if extensao else
+            rb" +(<DIR>|\d)")
+        if not re.search(rb"^" + linha, saida, re.M):
+            faltam.append(nome)
+    faltam += [a for a in ALCANCES_TURMA if a.encode() not in saida]
+    return "never listed or printed: " + ", ".join(faltam) if faltam else ""
 
 
 AMBIENTE = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C.UTF-8"}
@@ -235,12 +425,18 @@ def mediana_par(zuno, entrada, saida, vezes):
     return statistics.median(zt), statistics.median(zm), statistics.median(ct)
 
 
-def instrucoes(zuno, entrada, saida, perfil="/dev/null"):
-    """Instructions of one run under callgrind; its profile goes to `perfil`."""
-    r = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + perfil] + zuno,
-                       stdin=open(entrada, "rb"), stdout=open(saida, "wb"),
-                       stderr=subprocess.PIPE, env=AMBIENTE, check=True)
-    return int(re.search(rb"Collected : (\d+)", r.stderr).group(1))
+def instrucoes(zuno, entrada, saida, perfil="/dev/null", terminal=False):
+    """Instructions of one run under callgrind, its stdout the file `saida` or, with terminal, a
+    pty (what it wrote there is then kept in `saida`); its profile goes to `perfil`."""
+    comando = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + perfil] + zuno
+    if terminal:
+        escrito, erros = numterminal(comando, entrada)
+        with open(saida, "wb") as s:
+            s.write(escrito)
+    else:
+        erros = subprocess.run(comando, stdin=open(entrada, "rb"), stdout=open(saida, "wb"),
+                               stderr=subprocess.PIPE, env=AMBIENTE, check=True).stderr
+    return int(re.search(rb"Collected : (\d+)", erros).group(1))
 
 
 def principais(perfil, quantas=5):
@@ -271,27 +467,29 @@ def semargumentos(nome):
     return nome
 
 
-def numterminal(zuno, entrada):
-    """What zuno writes with stdout a pty (raw, so that no byte is changed on the way)."""
+def numterminal(comando, entrada):
+    """What `comando` writes with stdout a pty (raw, so that no byte is changed on the way) and
+    stdin the file `entrada`: (stdout, stderr). The pty is read until the child closes its side,
+    so `comando` may be zuno under valgrind."""
     mestre, escravo = pty.openpty()
     tty.setraw(escravo)
-    p = subprocess.Popen(zuno, stdin=subprocess.PIPE, stdout=escravo,
-                         env=dict(AMBIENTE, TERM="xterm"))
-    os.close(escravo)
-    p.stdin.write(entrada)
-    p.stdin.close()
-    saida = b""
-    while True:
-        try:
-            bloco = os.read(mestre, 65536)
-        except OSError:  # EIO: the child closed its side
-            break
-        if not bloco:
-            break
-        saida += bloco
-    p.wait()
-    os.close(mestre)
-    return saida
+    with open(entrada, "rb") as e, tempfile.TemporaryFile() as erros:
+        p = subprocess.Popen(comando, stdin=e, stdout=escravo, stderr=erros,
+                             env=dict(AMBIENTE, TERM="xterm"))
+        os.close(escravo)
+        blocos = []
+        while True:
+            try:
+                bloco = os.read(mestre, 65536)
+            except OSError:  # EIO: the child closed its side
+                break
+            if not bloco:
+                break
+            blocos.append(bloco)
+        p.wait()
+        os.close(mestre)
+        erros.seek(0)
+        return b"".join(blocos), erros.read()
 
 
 def escapes(texto):
@@ -301,9 +499,13 @@ def escapes(texto):
 def bytes_mapa(zuno):
     """Escape bytes of one `mapa` with granules 0 to 2 used, the rest free."""
     antes = b"criad docs\ncriaa docs\\carta.txt\n600\n"
-    com = numterminal(zuno, antes + b"mapa\nshutdown\n")
-    sem = numterminal(zuno, antes + b"shutdown\n")
-    return escapes(com) - escapes(sem)
+    vistos = []
+    for depois in (b"mapa\nshutdown\n", b"shutdown\n"):
+        with tempfile.NamedTemporaryFile() as entrada:
+            entrada.write(antes + depois)
+            entrada.flush()
+            vistos.append(escapes(numterminal(zuno, entrada.name)[0]))
+    return vistos[0] - vistos[1]
 
 
 def partida(zuno, pasta, vezes):
@@ -373,11 +575,15 @@ def main():
     a.add_argument("--sem-callgrind", action="store_true")
     a.add_argument("--confere", type=int, metavar="N",
                    help="only check the session of N lines against zuno (a test)")
+    a.add_argument("--confere-turma", type=int, metavar="N",
+                   help="only check the class's session of N lines against zuno (a test)")
     args = a.parse_args()
     zuno = [os.path.abspath(args.zuno)]
-    if args.confere:
-        erro = confere(zuno, args.confere)
-        print(erro or "the %d-line session holds what it means to" % args.confere)
+    if args.confere or args.confere_turma:
+        n, classe = (args.confere, sessoes) if args.confere else (args.confere_turma, turma)
+        erro = confere(zuno, n, classe)
+        print(erro or "the %d-line %s holds what it means to" % (
+            n, "session" if classe is sessoes else "class's session"))
         return 1 if erro else 0
 
     with tempfile.TemporaryDirectory() as pasta:
@@ -388,18 +594,27 @@ def main():
             with open(os.path.join(pasta, "sessao.%d" % n), "wb") as f:
                 f.write(gerador.sessao(n))
         gerador.fecha()
+        turmas = sorted({n for n in args.linhas if n <= 100_000} | {10_000, 100_000})
+        gerador = turma(zuno)
+        for n in turmas:
+            with open(os.path.join(pasta, "turma.%d" % n), "wb") as f:
+                f.write(gerador.sessao(n))
+        gerador.fecha()
 
         vazio_t, minimo_t = partida(zuno, pasta, 20 * args.vezes)
         print("%10s %9s %11s %12s %8s %10s %8s %9s" % (
             "lines", "ns/line", "lines/s", "out bytes", "peak kB", "floor ns", "ratio",
             "net ns"))
-        for n in args.linhas:
-            entrada = os.path.join(pasta, "sessao.%d" % n)
+        # the class's mix to a file too, as far as 100,000 lines
+        for nome, n in [("sessao", n) for n in args.linhas] + [
+                ("turma", n) for n in args.linhas if n in turmas]:
+            entrada = os.path.join(pasta, "%s.%d" % (nome, n))
             saida = os.path.join(pasta, "saida.%d" % n)
             zt, zm, ct = mediana_par(zuno, entrada, saida, args.vezes)
-            print("%10d %9.0f %11.0f %12d %8d %10.0f %8.2f %9.0f" % (
+            print("%10d %9.0f %11.0f %12d %8d %10.0f %8.2f %9.0f%s" % (
                 n, zt / n * 1e9, n / zt, os.path.getsize(saida), zm, ct / n * 1e9, zt / ct,
-                (zt - vazio_t) / n * 1e9), flush=True)
+                (zt - vazio_t) / n * 1e9, "  class's mix" if nome == "turma" else ""),
+                flush=True)
             os.remove(saida)
 
         if callgrind:
@@ -417,6 +632,16 @@ def main():
                 print("top five functions by instructions of their own, 100,000 lines:")
                 for parte, nome in principais(perfil):
                     print("  %5.1f%%  %s" % (parte, nome))
+            # The class at a terminal with colour: its mix, and the mixed session beside it.
+            saida = os.path.join(pasta, "saida.callgrind")
+            vazio = instrucoes(zuno, "/dev/null", saida, terminal=True)
+            for nome, n in [("turma", 10_000), ("turma", 100_000), ("sessao", 100_000)]:
+                ir = instrucoes(zuno, os.path.join(pasta, "%s.%d" % (nome, n)), saida,
+                                terminal=True)
+                print("callgrind on a pty (TERM=xterm), %s, %d lines: %.0f instructions/line"
+                      " (%.0f net of start-up), %.1f per output byte" % (
+                          "class's mix" if nome == "turma" else "mixed session", n, ir / n,
+                          (ir - vazio) / n, ir / os.path.getsize(saida)))
 
         # The disk's folder is the working folder's (the build's file system), tmpfs's /dev/shm.
         entrada = os.path.join(pasta, "sessao.10000")

@@ -6,7 +6,9 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 namespace zuno {
 
@@ -58,15 +60,44 @@ bool soascii(std::string_view s) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Characters and columns of s under the UTF-8 rules.
+// The columns of U+0080 to U+07FF, the characters of two bytes (Latin letters with their
+// marks, Greek, Cyrillic, Hebrew, Arabic), as umcaractere gives them: asked of wcwidth once,
+// [code point - 0x80].
+const std::array<unsigned char, 0x780>& colunasdeduplas() {
+    static const auto tabela = [] {
+        std::array<unsigned char, 0x780> t{};
+        sobutf8 regras;
+        for (wchar_t cp = 0x80; cp < 0x800; ++cp) {
+            const int w = wcwidth(cp);
+            t[static_cast<std::size_t>(cp - 0x80)] = static_cast<unsigned char>(w < 0 ? 1 : w);
+        }
+        return t;
+    }();
+    return tabela;
+}
+
+// Characters and columns of s under the UTF-8 rules. ASCII and the valid sequences of two
+// bytes are decoded here; the C library is asked only for longer ones and for invalid bytes.
 void medeutf8(std::string_view s, std::size_t& caracteres, std::size_t& colunas) {
     caracteres = colunas = 0;
-    sobutf8 regras;
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t c;
-        i += umcaractere(s.data() + i, s.size() - i, c);
-        ++caracteres;
-        colunas += c;
+    std::optional<sobutf8> regras;
+    for (std::size_t i = 0; i < s.size(); ++caracteres) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {  // wcwidth: 0 for NUL, 1 for the rest (-1, a control, counts 1)
+            colunas += c != 0;
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < s.size() &&
+                   (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+            const std::size_t cp =
+                (std::size_t{c} & 0x1F) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+            colunas += colunasdeduplas()[cp - 0x80];
+            i += 2;
+        } else {
+            if (!regras) regras.emplace();
+            std::size_t w;
+            i += umcaractere(s.data() + i, s.size() - i, w);
+            colunas += w;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <langinfo.h>
+#include <locale.h>
+#include <wchar.h>
 
 #include <clocale>
 #include <string>
@@ -49,6 +51,23 @@ TEST(Texto, CountsAndMeasuresCharactersInUtf8AndBytesOtherwise) {
         EXPECT_EQ(contacaracteres(s, false), s.size());
         EXPECT_EQ(larguratexto(s, false), s.size());
     }
+}
+
+// Every character of two bytes measures as the C library measures it, one at a time.
+TEST(Texto, MeasuresEveryTwoByteCharacterAsTheCLibrary) {
+    const locale_t cutf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    ASSERT_NE(cutf8, locale_t{});
+    const locale_t antes = uselocale(cutf8);
+    for (wchar_t cp = 0x80; cp < 0x800; ++cp) {
+        const int w = wcwidth(cp);
+        const char s[] = {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F)),
+                          'a'};
+        SCOPED_TRACE(static_cast<int>(cp));
+        EXPECT_EQ(larguratexto(std::string_view(s, 3), true), (w < 0 ? 1u : std::size_t(w)) + 1);
+        EXPECT_EQ(contacaracteres(std::string_view(s, 3), true), 2u);
+    }
+    uselocale(antes);
+    freelocale(cutf8);
 }
 
 TEST(Texto, CountsANulByteAsACharacter) {

@@ -76,7 +76,7 @@ void despeja(const char* p, std::size_t n) {
 // almost every one, is one copy of CURTO bytes, which the compiler makes a single move, not a
 // call; what it puts past the piece lies past `usado`, never sent, and is overwritten by what
 // comes next.
-[[gnu::always_inline]] inline void poe(std::string_view s, bool curta = false) {
+void poe(std::string_view s, bool curta = false) {
     if (s.size() > TAM_SAIDA - usado) {
         descarrega();
         if (s.size() > TAM_SAIDA) return despeja(s.data(), s.size());
@@ -84,25 +84,6 @@ void despeja(const char* p, std::size_t n) {
     if (curta && s.size() <= CURTO) std::memcpy(pendente + usado, s.data(), CURTO);
     else std::memcpy(pendente + usado, s.data(), s.size());
     usado += s.size();
-}
-
-// `n` bytes `c`, a field's padding: of no more than CURTO, one move of CURTO (as in poe), else
-// as many pieces as the buffer needs.
-[[gnu::always_inline]] inline void poeiguais(char c, std::size_t n) {
-    static const char espacos[CURTO + 1] = "                ",
-                                      zeros[CURTO + 1] = "0000000000000000";
-    if (n <= CURTO && n <= TAM_SAIDA - usado) {
-        std::memcpy(pendente + usado, c == ' ' ? espacos : zeros, CURTO);
-        usado += n;
-        return;
-    }
-    while (n > 0) {
-        if (usado == TAM_SAIDA) descarrega();
-        const std::size_t k = std::min(n, TAM_SAIDA - usado);
-        std::memset(pendente + usado, c, k);
-        usado += k;
-        n -= k;
-    }
 }
 
 void poesgr(int sgr) {
@@ -154,26 +135,6 @@ void noregistro(F&& escreve) {
     }
 }
 
-// `v` in a field of `largura` columns as printf writes "%d": the sign before the zeros ("%03d"
-// of -5 is "-05"), '-' over '0'. The digits are written first aside, where CURTO bytes can be
-// read past them, so that they are one move too.
-[[gnu::always_inline]] inline void poenumero(long v, std::size_t largura, bool esquerda,
-                                             bool zeros) {
-    const bool negativo = v < 0;
-    const unsigned long magnitude =
-        negativo ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    char digitos[20 + CURTO];  // the largest unsigned long has 20
-    const std::size_t n =
-        static_cast<std::size_t>(std::to_chars(digitos, digitos + 20, magnitude).ptr - digitos);
-    const std::size_t ocupa = n + negativo;
-    const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
-    if (!esquerda && !zeros) poeiguais(' ', falta);
-    if (negativo) poe("-");
-    if (!esquerda && zeros) poeiguais('0', falta);
-    poe(std::string_view(digitos, n), true);
-    if (esquerda) poeiguais(' ', falta);
-}
-
 // Typed text as mostravel shows it, without a copy: runs of it between the characters that
 // become "?".
 void poemostravel(std::string_view digitado) {
@@ -194,54 +155,154 @@ void poemostravel(std::string_view digitado) {
     poe(digitado.substr(desde));
 }
 
-// Typed text in a field of `largura` columns, counted on screen (texto.h); a control character
-// shown as "?" takes the column that it was counted to take. A name of printable ASCII, almost
-// every one, is measured as it is copied.
-void poetexto(const char* digitado, std::size_t largura, bool esquerda) {
-    const std::size_t LONGO = 64;
-    if (esquerda || largura == 0) {
-        if (LONGO > TAM_SAIDA - usado) descarrega();
-        char* const p = pendente + usado;
-        std::size_t n = 0;
-        bool simples = true;  // printable ASCII: a column a byte, shown as it is
-        for (; n < LONGO && digitado[n] != '\0'; ++n) {
-            const unsigned char c = static_cast<unsigned char>(digitado[n]);
-            p[n] = static_cast<char>(c);
-            simples &= c >= 0x20 && c < 0x7F;
+// One format being written. Its write position is held here, where the compiler can keep it in
+// a register (the bytes written cannot move it), and stored back when the format ends or
+// before anything else writes. Each piece asks for room first, and one that would not fit
+// sends out what is buffered (so the prompt before a read stays whole for tomalinha).
+class escrita {
+    static constexpr char ESPACOS[CURTO + 1] = "                ";
+    static constexpr char ZEROS[CURTO + 1] = "0000000000000000";
+
+public:
+    escrita() : p(pendente + usado), fim(pendente + TAM_SAIDA) {}
+    ~escrita() { guarda(); }
+    escrita(const escrita&) = delete;
+    escrita& operator=(const escrita&) = delete;
+
+    // `n` bytes at `s`, as poe writes them (`curta`: CURTO bytes can be read at s).
+    void poe(const char* s, std::size_t n, bool curta) {
+        if (n > livre()) {
+            descarrega();
+            if (n > TAM_SAIDA) return despeja(s, n);
         }
-        if (digitado[n] == '\0' && simples) {
-            usado += n;
-            if (largura > n) poeiguais(' ', largura - n);
+        if (curta && n <= CURTO) std::memcpy(p, s, CURTO);
+        else std::memcpy(p, s, n);
+        p += n;
+    }
+
+    // `n` bytes `c`, a field's padding.
+    void iguais(char c, std::size_t n) {
+        if (n <= CURTO && n <= livre()) {
+            std::memcpy(p, c == ' ' ? ESPACOS : ZEROS, CURTO);
+            p += n;
             return;
         }
+        while (n > 0) {
+            if (livre() == 0) descarrega();
+            const std::size_t k = std::min(n, livre());
+            std::memset(p, c, k);
+            p += k;
+            n -= k;
+        }
     }
-    const std::string_view t(digitado);
-    const std::size_t ocupa = largura > 0 ? larguratexto(t, modo.utf8) : 0;
-    const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
-    if (!esquerda) poeiguais(' ', falta);
-    poemostravel(t);
-    if (esquerda) poeiguais(' ', falta);
-}
+
+    // `v` in a field of `largura` columns as printf writes "%d": the sign before the zeros
+    // ("%03d" of -5 is "-05"), '-' over '0'. The digits are made aside first, where CURTO bytes
+    // can be read past them.
+    void numero(long v, std::size_t largura, bool esquerda, bool zeros) {
+        if (v >= 0 && v < 100 && largura <= CURTO && 2 * CURTO <= livre()) {
+            // A day, a month, an hour, a count: one or two digits, and the padding one move.
+            static const char digitos[] =
+                "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                "8081828384858687888990919293949596979899";
+            const std::size_t n = v < 10 ? 1 : 2;
+            const std::size_t falta = largura > n ? largura - n : 0;
+            if (!esquerda) {
+                std::memcpy(p, zeros ? ZEROS : ESPACOS, CURTO);
+                p += falta;
+            }
+            std::memcpy(p, digitos + 2 * v + (2 - n), 2);
+            p += n;
+            if (esquerda) {
+                std::memcpy(p, ESPACOS, CURTO);
+                p += falta;
+            }
+            return;
+        }
+        const bool negativo = v < 0;
+        const unsigned long magnitude =
+            negativo ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        char digitos[20 + CURTO];  // the largest unsigned long has 20
+        const std::size_t n =
+            static_cast<std::size_t>(std::to_chars(digitos, digitos + 20, magnitude).ptr - digitos);
+        const std::size_t falta = largura > n + negativo ? largura - n - negativo : 0;
+        if (!esquerda && !zeros) iguais(' ', falta);
+        if (negativo) poe("-", 1, false);
+        if (!esquerda && zeros) iguais('0', falta);
+        poe(digitos, n, true);
+        if (esquerda) iguais(' ', falta);
+    }
+
+    // Typed text in a field of `largura` columns, counted on screen (texto.h), shown as
+    // mostravel shows it; a control character shown as "?" takes the column it was counted to
+    // take. A name of printable ASCII, almost every one, is measured as it is copied.
+    void texto(const char* digitado, std::size_t largura, bool esquerda) {
+        const std::size_t LONGO = 64;
+        if (esquerda || largura == 0) {
+            if (LONGO > livre()) descarrega();
+            std::size_t n = 0;
+            bool simples = true;  // printable ASCII: a column a byte, shown as it is
+            for (; n < LONGO && digitado[n] != '\0'; ++n) {
+                const unsigned char c = static_cast<unsigned char>(digitado[n]);
+                p[n] = static_cast<char>(c);
+                simples &= c >= 0x20 && c < 0x7F;
+            }
+            if (digitado[n] == '\0' && simples) {
+                p += n;
+                if (largura > n) iguais(' ', largura - n);
+                return;
+            }
+        }
+        const std::string_view t(digitado);
+        const std::size_t ocupa = largura > 0 ? larguratexto(t, modo.utf8) : 0;
+        const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
+        if (!esquerda) iguais(' ', falta);
+        guarda();
+        poemostravel(t);
+        p = pendente + usado;
+        if (esquerda) iguais(' ', falta);
+    }
+
+private:
+    std::size_t livre() const { return static_cast<std::size_t>(fim - p); }
+    void guarda() { usado = static_cast<std::size_t>(p - pendente); }
+    void descarrega() {
+        guarda();
+        zuno::descarrega();
+        p = pendente;
+    }
+
+    char* p;
+    char* const fim;
+};
 
 }  // namespace
 
 void escreve(const tabelaformato& t, const valor* v) {
     noregistro([&] { escreve(t, v); });
     poesgr(t.console ? sgrdacor(cordos) : 39);
+    // The table's fields are read once: what is written could, for all the compiler knows,
+    // change them.
+    const char* const texto = t.texto;
+    const conversao* c = t.conversoes;
     const unsigned short* b = t.bordas + rendicao * (t.n + 2);
-    for (unsigned k = 0;; ++k, ++v) {
-        poe(std::string_view(t.texto + b[k], b[k + 1] - b[k]), true);
-        if (k == t.n) return;
-        const conversao& c = t.conversoes[k];
-        std::size_t largura = c.largura;
-        bool esquerda = c.esquerda;
-        if (c.larguradada) {
+    const unsigned short* const ultima = b + t.n;
+    escrita e;
+    for (unsigned inicio = *b;; ++b, ++c, ++v) {
+        const unsigned fim = b[1];
+        e.poe(texto + inicio, fim - inicio, true);
+        if (b == ultima) return;
+        inicio = fim;
+        std::size_t largura = c->largura;
+        bool esquerda = c->esquerda;
+        if (c->larguradada) {
             const long l = v++->numero;
             if (l < 0) esquerda = true;  // a negative width is the '-' flag
             largura = static_cast<std::size_t>(l < 0 ? -l : l);
         }
-        if (c.tipo == 's') poetexto(v->texto, largura, esquerda);
-        else poenumero(v->numero, largura, esquerda, c.zeros);
+        if (c->tipo == 's') e.texto(v->texto, largura, esquerda);
+        else e.numero(v->numero, largura, esquerda, c->zeros);
     }
 }
 
@@ -336,6 +397,8 @@ void clrscr() {
 }
 
 void textcolor(int cor) { cordos = cor; }
+
+bool temdicas() { return modo.terminal; }
 
 void dica(std::string_view texto) {
     if (!modo.terminal) return;

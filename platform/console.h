@@ -143,6 +143,9 @@ void crepete(formato<F>, int vezes) {
 // and dim where colours are sent. `texto` is the system's own ASCII text.
 void dica(std::string_view texto);
 
+// Whether dica writes anything, so that a hint is only worked out where it is shown.
+bool temdicas();
+
 // Standard-output text that someone typed, shown back as mostravel renders it (NUL bytes too,
 // off a terminal). A long text may be flushed in pieces: nothing of it is kept back.
 void ecoatexto(std::string_view digitado);

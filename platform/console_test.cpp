@@ -201,6 +201,8 @@ void comoabiblioteca(A... argumentos) {
 TEST(Console, FormatsAsTheCLibraryDoes) {
     comoabiblioteca<"%d|%i|%3i|%3i|%02d|%02d|%05d|%-5d|%-05d|">(0, -7, 5, 1234, 7, -5, -42, 31, -3);
     comoabiblioteca<"%d %i">(INT_MIN, INT_MAX);
+    comoabiblioteca<"[%16d][%-16d][%016d][%017d][%1d][%02d][%2d][%-3d]">(99, 10, 9, 8, 42, 100, 9,
+                                                                         99);
     comoabiblioteca<"[%6li][%6li][%ld][%li]">(600L, 131072000L, LONG_MIN, LONG_MAX);
     comoabiblioteca<"[%s][%-9s][%-3s][%5s][%-2s]">("", "carta", "txt", "ab", "longo");
     comoabiblioteca<"[%s%*s][%*s][%-*s][%*d][%0*d]">("ma\xC3\xA7\xC3\xA3", 5, "", -4, "a", 3, "b",

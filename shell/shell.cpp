@@ -57,6 +57,7 @@ void despacha() {
         }
     }
     printf("Comando ou nome de arquivo invalido\n"_f);
+    if (!temdicas()) return;
     std::string d = dicapara(comando);
     if (!d.empty()) dica(d);
 }

@@ -17,13 +17,27 @@ namespace zuno {
 
 namespace {
 
+// Natively each case of the writer (escreve) gets a copy of its own of a field's writing, with
+// the field's flags folded into it; the page, built for size, keeps one of each.
+#ifdef __EMSCRIPTEN__
+#define EMLINHA
+#else
+#define EMLINHA [[gnu::always_inline]]
+#endif
+
+// The most bytes of one move of a fixed size (a format's short piece, formato.h: CURTO; a field's
+// padding; a short number's digits).
+const std::size_t FOLGA = 16;
+static_assert(CURTO <= FOLGA);
+
 // The stream being written. A log (abreregistro) is a second stream of the same kind, whose
 // state is swapped in (troca) to write the same text again in its own rendering.
 modotela modo;
 std::string* captura = nullptr;  // tests collect here; null: file descriptor `saida`
 int saida = 1;
-// Written but not yet flushed: the first `usado` of TAM_SAIDA bytes; CURTO more for poe.
-char buffer[TAM_SAIDA + CURTO];
+// Written but not yet flushed: the first `usado` of TAM_SAIDA bytes; FOLGA more, for moves of a
+// fixed size that may land past what they write.
+char buffer[TAM_SAIDA + FOLGA];
 char* pendente = buffer;
 std::size_t usado = 0;
 int rendicao = 0;   // formato.h: 2 for a terminal, plus 1 for UTF-8
@@ -101,7 +115,7 @@ struct outrofluxo {
     std::string* captura = nullptr;
     int saida = -1;
     const char* nome = "";
-    char buffer[TAM_SAIDA + CURTO];
+    char buffer[TAM_SAIDA + FOLGA];
     char* pendente = buffer;
     std::size_t usado = 0;
     int rendicao = 0;
@@ -160,8 +174,8 @@ void poemostravel(std::string_view digitado) {
 // before anything else writes. Each piece asks for room first, and one that would not fit
 // sends out what is buffered (so the prompt before a read stays whole for tomalinha).
 class escrita {
-    static constexpr char ESPACOS[CURTO + 1] = "                ";
-    static constexpr char ZEROS[CURTO + 1] = "0000000000000000";
+    static constexpr char ESPACOS[FOLGA + 1] = "                ";
+    static constexpr char ZEROS[FOLGA + 1] = "0000000000000000";
 
 public:
     escrita() : p(pendente + usado), fim(pendente + TAM_SAIDA) {}
@@ -182,8 +196,8 @@ public:
 
     // `n` bytes `c`, a field's padding.
     void iguais(char c, std::size_t n) {
-        if (n <= CURTO && n <= livre()) {
-            std::memcpy(p, c == ' ' ? ESPACOS : ZEROS, CURTO);
+        if (n <= FOLGA && n <= livre()) {
+            std::memcpy(p, c == ' ' ? ESPACOS : ZEROS, FOLGA);
             p += n;
             return;
         }
@@ -197,47 +211,58 @@ public:
     }
 
     // `v` in a field of `largura` columns as printf writes "%d": the sign before the zeros
-    // ("%03d" of -5 is "-05"), '-' over '0'. The digits are made aside first, where CURTO bytes
-    // can be read past them.
-    void numero(long v, std::size_t largura, bool esquerda, bool zeros) {
-        if (v >= 0 && v < 100 && largura <= CURTO && 2 * CURTO <= livre()) {
-            // A day, a month, an hour, a count: one or two digits, and the padding one move.
-            static const char digitos[] =
-                "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                "8081828384858687888990919293949596979899";
+    // ("%03d" of -5 is "-05"), '-' over '0'. The digits are made aside first, two at a time from
+    // a table (the library's to_chars is not inlined, and cost three times as much), where
+    // CURTO bytes can be read past them.
+    EMLINHA void numero(long v, std::size_t largura, bool esquerda, bool zeros) {
+        static const char pares[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        if (v >= 0 && v < 100 && largura <= FOLGA && 2 * FOLGA <= livre()) {
+            // A day, a month, an hour, a count: the padding in one move, then the digits.
             const std::size_t n = v < 10 ? 1 : 2;
             const std::size_t falta = largura > n ? largura - n : 0;
             if (!esquerda) {
-                std::memcpy(p, zeros ? ZEROS : ESPACOS, CURTO);
+                std::memcpy(p, zeros ? ZEROS : ESPACOS, FOLGA);
                 p += falta;
             }
-            std::memcpy(p, digitos + 2 * v + (2 - n), 2);
+            std::memcpy(p, pares + 2 * v + (2 - n), 2);
             p += n;
             if (esquerda) {
-                std::memcpy(p, ESPACOS, CURTO);
+                std::memcpy(p, ESPACOS, FOLGA);
                 p += falta;
             }
             return;
         }
         const bool negativo = v < 0;
-        const unsigned long magnitude =
+        unsigned long m =
             negativo ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        char digitos[20 + CURTO];  // the largest unsigned long has 20
-        const std::size_t n =
-            static_cast<std::size_t>(std::to_chars(digitos, digitos + 20, magnitude).ptr - digitos);
+        char digitos[20 + CURTO];  // the largest unsigned long has 20, which end at [20]
+        char* inicio = digitos + 20;
+        for (; m >= 100; m /= 100) {
+            inicio -= 2;
+            std::memcpy(inicio, pares + 2 * (m % 100), 2);
+        }
+        if (m >= 10) {
+            inicio -= 2;
+            std::memcpy(inicio, pares + 2 * m, 2);
+        } else {
+            *--inicio = static_cast<char>('0' + m);
+        }
+        const std::size_t n = static_cast<std::size_t>(digitos + 20 - inicio);
         const std::size_t falta = largura > n + negativo ? largura - n - negativo : 0;
         if (!esquerda && !zeros) iguais(' ', falta);
         if (negativo) poe("-", 1, false);
         if (!esquerda && zeros) iguais('0', falta);
-        poe(digitos, n, true);
+        poe(inicio, n, true);
         if (esquerda) iguais(' ', falta);
     }
 
     // Typed text in a field of `largura` columns, counted on screen (texto.h), shown as
     // mostravel shows it; a control character shown as "?" takes the column it was counted to
     // take. A name of printable ASCII, almost every one, is measured as it is copied.
-    void texto(const char* digitado, std::size_t largura, bool esquerda) {
+    EMLINHA void texto(const char* digitado, std::size_t largura, bool esquerda) {
         const std::size_t LONGO = 64;
         if (esquerda || largura == 0) {
             if (LONGO > livre()) descarrega();
@@ -286,7 +311,7 @@ void escreve(const tabelaformato& t, const valor* v) {
     // change them.
     const char* const texto = t.texto;
     const conversao* c = t.conversoes;
-    const unsigned short* b = t.bordas + rendicao * (t.n + 2);
+    const unsigned short* b = t.bordas + rendicao * t.passo;
     const unsigned short* const ultima = b + t.n;
     escrita e;
     for (unsigned inicio = *b;; ++b, ++c, ++v) {
@@ -294,22 +319,31 @@ void escreve(const tabelaformato& t, const valor* v) {
         e.poe(texto + inicio, fim - inicio, true);
         if (b == ultima) return;
         inicio = fim;
-        std::size_t largura = c->largura;
-        bool esquerda = c->esquerda;
-        if (c->larguradada) {
+        const std::size_t largura = c->largura;
+        switch (c->passo) {  // each case with its flags known, so that the compiler folds them
+        case conversao::TEXTO: e.texto(v->texto, 0, false); break;
+        case conversao::TEXTO_ESQUERDA: e.texto(v->texto, largura, true); break;
+        case conversao::TEXTO_DIREITA: e.texto(v->texto, largura, false); break;
+        case conversao::NUMERO: e.numero(v->numero, 0, false, false); break;
+        case conversao::NUMERO_ESQUERDA: e.numero(v->numero, largura, true, false); break;
+        case conversao::NUMERO_DIREITA: e.numero(v->numero, largura, false, false); break;
+        case conversao::NUMERO_ZEROS: e.numero(v->numero, largura, false, true); break;
+        case conversao::LARGURA_DADA: {
             const long l = v++->numero;
-            if (l < 0) esquerda = true;  // a negative width is the '-' flag
-            largura = static_cast<std::size_t>(l < 0 ? -l : l);
+            const bool esquerda = c->esquerda || l < 0;  // a negative width is the '-' flag
+            const std::size_t dada = static_cast<std::size_t>(l < 0 ? -l : l);
+            if (c->tipo == 's') e.texto(v->texto, dada, esquerda);
+            else e.numero(v->numero, dada, esquerda, c->zeros);
+            break;
         }
-        if (c->tipo == 's') e.texto(v->texto, largura, esquerda);
-        else e.numero(v->numero, largura, esquerda, c->zeros);
+        }
     }
 }
 
 void escreve(const tabelaformato& t) {
     noregistro([&] { escreve(t); });
     poesgr(t.console ? sgrdacor(cordos) : 39);
-    const unsigned short* b = t.bordas + 2 * rendicao;
+    const unsigned short* b = t.bordas + rendicao * t.passo;
     poe(std::string_view(t.texto + b[0], b[1] - b[0]), true);
 }
 

@@ -51,17 +51,30 @@ struct conversao {
     bool zeros = false;
     bool larguradada = false;  // '*': the width is the int argument before the value
     unsigned short largura = 0;
+    // What the writer does, the flags above decided once: a case of its own for each.
+    enum : unsigned char {
+        TEXTO,            // %s
+        TEXTO_ESQUERDA,   // %-9s
+        TEXTO_DIREITA,    // %9s
+        NUMERO,           // %d, %ld
+        NUMERO_ESQUERDA,  // %-5d
+        NUMERO_DIREITA,   // %6li
+        NUMERO_ZEROS,     // %02d
+        LARGURA_DADA,     // %*s, %-*d, ...
+    } passo = TEXTO;
 };
 
 // What the console's one writer reads (console.cpp: escreve). The literal piece k of rendering r,
 // before conversion k (the last piece after the last conversion), is the bytes of `texto` from
-// bordas[r * (n + 2) + k] to bordas[r * (n + 2) + k + 1]. Identical renderings share their bytes.
+// bordas[r * passo + k] to bordas[r * passo + k + 1]. Identical renderings share their bytes, and
+// when all four are alike (most formats) they share their borders too: passo is 0.
 struct tabelaformato {
     const char* texto;
     const unsigned short* bordas;
     const conversao* conversoes;
-    unsigned char n;  // conversions
-    bool console;     // cprintf's: in the current colour, "\r\n" a console line end
+    unsigned char n;      // conversions
+    unsigned char passo;  // n + 2, or 0
+    bool console;         // cprintf's: in the current colour, "\r\n" a console line end
 };
 
 // An argument as the writer takes it: what the format's conversion says it is.
@@ -125,6 +138,13 @@ constexpr void percorre(const char* f, std::size_t n, L&& literal, C&& corte) {
         if (i < n && (f[i] == 'd' || f[i] == 'i')) c.tipo = longo ? 'l' : 'd';
         else if (i < n && f[i] == 's' && !longo && !c.zeros) c.tipo = 's';
         else conversao_que_o_console_nao_escreve();
+        const bool texto = c.tipo == 's', largo = c.largura > 0;
+        if (c.larguradada) c.passo = conversao::LARGURA_DADA;
+        else if (!largo) c.passo = texto ? conversao::TEXTO : conversao::NUMERO;
+        else if (c.esquerda)
+            c.passo = texto ? conversao::TEXTO_ESQUERDA : conversao::NUMERO_ESQUERDA;
+        else if (texto) c.passo = conversao::TEXTO_DIREITA;
+        else c.passo = c.zeros ? conversao::NUMERO_ZEROS : conversao::NUMERO_DIREITA;
         corte(c);
     }
 }
@@ -196,20 +216,29 @@ constexpr std::size_t total() {
     return t;
 }
 
-template <std::size_t T, std::size_t K>
+// Whether the four renderings of F are one.
+template <literal F, bool C>
+constexpr bool unica() {
+    for (int r = 1; r < RENDICOES; ++r)
+        if (primeira<F, C>(r) != 0) return false;
+    return true;
+}
+
+template <std::size_t T, std::size_t K, std::size_t R>
 struct compilado {
     std::array<char, T + CURTO> texto{};
-    std::array<unsigned short, RENDICOES*(K + 2)> bordas{};
-    std::array<conversao, K + 1> conversoes{};
+    std::array<unsigned short, R*(K + 2)> bordas{};
+    std::array<conversao, K> conversoes{};
 };
 
 template <literal F, bool C>
 constexpr auto monta() {
     constexpr std::size_t K = contaconversoes<F>(), T = total<F, C>();
-    static_assert(K < 256 && T < 65536, "a format too long");
-    compilado<T, K> d;
+    constexpr int R = unica<F, C>() ? 1 : RENDICOES;
+    static_assert(K < 254 && T < 65536, "a format too long");
+    compilado<T, K, R> d;
     std::size_t inicio[RENDICOES] = {}, usado = 0;
-    for (int r = 0; r < RENDICOES; ++r) {
+    for (int r = 0; r < R; ++r) {
         const auto x = rendicao<F, C>(r);
         const int q = primeira<F, C>(r);
         if (q == r) {
@@ -234,9 +263,13 @@ template <literal F, bool C>
 inline constexpr auto dadosde = monta<F, C>();
 
 template <literal F, bool C>
-inline constexpr tabelaformato tabelade{dadosde<F, C>.texto.data(), dadosde<F, C>.bordas.data(),
-                                        dadosde<F, C>.conversoes.data(),
-                                        static_cast<unsigned char>(contaconversoes<F>()), C};
+inline constexpr tabelaformato tabelade{
+    dadosde<F, C>.texto.data(),
+    dadosde<F, C>.bordas.data(),
+    dadosde<F, C>.conversoes.data(),
+    static_cast<unsigned char>(contaconversoes<F>()),
+    static_cast<unsigned char>(unica<F, C>() ? 0 : contaconversoes<F>() + 2),
+    C};
 
 // The kinds of argument format F takes, in order ('d' for a '*' width too), then 0s.
 template <literal F>
@@ -257,7 +290,7 @@ constexpr auto pede() {
 
 template <std::size_t T>
 struct corridas {
-    std::array<char, T + 1> texto{};
+    std::array<char, T + CURTO> texto{};
     unsigned short inicio[RENDICOES] = {};
     unsigned short unidade[RENDICOES] = {};  // the bytes of one
 };

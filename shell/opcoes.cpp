@@ -120,29 +120,29 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
 }
 
 void mostrauso() {
-    printf("Usage: zuno [OPTION]... [SCRIPT]\n"_f);
-    printf("The shell of ZUNO 99, Kernel 1.6.1, on a file system held in memory.\n"_f);
     printf(
-        "Reads its commands from SCRIPT, or from standard input when SCRIPT is - or absent.\n"_f);
-    printf("\n"_f);
-    printf("      --volume=FILE read the volume from FILE, and save every change there\n"_f);
-    printf("      --from=FILE   start from the volume in FILE, which is never written; with a\n"_f);
-    printf("                    kept volume, only while its own file does not exist yet\n"_f);
-    printf("      --compare=FILE\n"_f);
-    printf("                    print what differs between the volume in FILE and the one\n"_f);
-    printf("                    in the file that follows, and run nothing: status 0 when\n"_f);
-    printf("                    they agree, 1 when they differ\n"_f);
-    printf("      --dates       in a comparison, dates and times count too\n"_f);
-    printf("  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n"_f);
-    printf("      --echo        show each line read from a script after its prompt\n"_f);
-    printf("      --log=FILE    write the session to FILE as it is shown, as plain text, with\n"_f);
-    printf("                    each line read after its prompt\n"_f);
-    printf("      --clock=WHEN  stamp every entry with WHEN instead of the system clock:\n"_f);
-    printf("                    'YYYY-MM-DD HH:MM[:SS]' in local time, or @SECONDS\n"_f);
-    printf("      --help        print this help and exit\n"_f);
-    printf("      --version     print the version and exit\n"_f);
-    printf("\n"_f);
-    printf("At the # prompt, ajuda lists the commands. The manual: man zuno.\n"_f);
+        "Usage: zuno [OPTION]... [SCRIPT]\n"
+        "The shell of ZUNO 99, Kernel 1.6.1, on a file system held in memory.\n"
+        "Reads its commands from SCRIPT, or from standard input when SCRIPT is - or absent.\n"
+        "\n"
+        "      --volume=FILE read the volume from FILE, and save every change there\n"
+        "      --from=FILE   start from the volume in FILE, which is never written; with a\n"
+        "                    kept volume, only while its own file does not exist yet\n"
+        "      --compare=FILE\n"
+        "                    print what differs between the volume in FILE and the one\n"
+        "                    in the file that follows, and run nothing: status 0 when\n"
+        "                    they agree, 1 when they differ\n"
+        "      --dates       in a comparison, dates and times count too\n"
+        "  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n"
+        "      --echo        show each line read from a script after its prompt\n"
+        "      --log=FILE    write the session to FILE as it is shown, as plain text, with\n"
+        "                    each line read after its prompt\n"
+        "      --clock=WHEN  stamp every entry with WHEN instead of the system clock:\n"
+        "                    'YYYY-MM-DD HH:MM[:SS]' in local time, or @SECONDS\n"
+        "      --help        print this help and exit\n"
+        "      --version     print the version and exit\n"
+        "\n"
+        "At the # prompt, ajuda lists the commands. The manual: man zuno.\n"_f);
 }
 
 void mostraversao() {

@@ -53,18 +53,19 @@ void titulo() {
 }
 
 void ajuda() {
-    printf("\nZUNO - Ajuda\n"_f);
-    printf("============\n"_f);
-    printf("criad [path\\]diretorio   -> cria diretorio\n"_f);
-    printf("criaa [path\\]arquivo     -> cria arquivo\n"_f);
-    printf("deletad [path\\]diretorio -> deleta diretorio\n"_f);
-    printf("deletaa [path\\]arquivo   -> deleta arquivo\n"_f);
-    printf("verd [path]              -> mostra diretorio\n"_f);
-    printf("verset [path\\]arquivo   -> mostra granulos ocupados pelo arquivo\n"_f);
-    printf("arvore                   -> arvore de diretorios\n"_f);
-    printf("mapa\t\t\t -> mostra tabela de granulos\n"_f);
-    printf("clear                    -> limpa a tela\n"_f);
-    printf("shutdown                 -> finaliza o sistema\n\n"_f);
+    printf(
+        "\nZUNO - Ajuda\n"
+        "============\n"
+        "criad [path\\]diretorio   -> cria diretorio\n"
+        "criaa [path\\]arquivo     -> cria arquivo\n"
+        "deletad [path\\]diretorio -> deleta diretorio\n"
+        "deletaa [path\\]arquivo   -> deleta arquivo\n"
+        "verd [path]              -> mostra diretorio\n"
+        "verset [path\\]arquivo   -> mostra granulos ocupados pelo arquivo\n"
+        "arvore                   -> arvore de diretorios\n"
+        "mapa\t\t\t -> mostra tabela de granulos\n"
+        "clear                    -> limpa a tela\n"
+        "shutdown                 -> finaliza o sistema\n\n"_f);
 }
 
 }  // namespace zuno

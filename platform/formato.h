@@ -130,8 +130,11 @@ constexpr void percorre(const char* f, std::size_t n, L&& literal, C&& corte) {
             c.larguradada = true;
             ++i;
         } else {
-            for (; i < n && f[i] >= '0' && f[i] <= '9'; ++i)
-                c.largura = static_cast<unsigned short>(c.largura * 10 + (f[i] - '0'));
+            for (; i < n && f[i] >= '0' && f[i] <= '9'; ++i) {
+                const unsigned largura = c.largura * 10u + static_cast<unsigned>(f[i] - '0');
+                if (largura > 0xFFFF) conversao_que_o_console_nao_escreve();  // a width too wide
+                c.largura = static_cast<unsigned short>(largura);
+            }
         }
         const bool longo = i < n && f[i] == 'l';
         if (longo) ++i;

@@ -18,6 +18,8 @@ void caso(const char* nome, long tamanho) {
     printf("%s %ld\n"_f, nome, 5);  // an int for a long
 #elif CASO == 5
     printf("%s.%s\n"_f, nome);  // an argument short
+#elif CASO == 6
+    printf("%70000d\n"_f, 5);  // a width past what a field holds
 #endif
     (void)nome;
     (void)tamanho;

@@ -264,8 +264,7 @@ public:
     // take. A name of printable ASCII, almost every one, is measured as it is copied.
     EMLINHA void texto(const char* digitado, std::size_t largura, bool esquerda) {
         const std::size_t LONGO = 64;
-        if (esquerda || largura == 0) {
-            if (LONGO > livre()) descarrega();
+        if ((esquerda || largura == 0) && LONGO <= livre()) {
             std::size_t n = 0;
             bool simples = true;  // printable ASCII: a column a byte, shown as it is
             for (; n < LONGO && digitado[n] != '\0'; ++n) {

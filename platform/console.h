@@ -94,7 +94,7 @@ void textcolor(int cor);
 void escreve(const tabelaformato& t, const valor* argumentos);
 void escreve(const tabelaformato& t);
 
-// The run of `vezes` cells of `corrida`, in the current colour (crepete).
+// `vezes` cells of a compiled run (formato.h: corridas), in the current colour (crepete).
 void repete(const char* texto, const unsigned short* inicio, const unsigned short* unidade,
             int vezes);
 
@@ -129,7 +129,7 @@ void printf(formato<F>, const A&... argumentos) {
 }
 int printf(const char*, ...) = delete;
 
-// Console cell `celula`, a format of one glyph of the system's own or any other character,
+// Console cell `F`, a format of one glyph of the system's own or of any other character,
 // written `vezes` times over in the current colour, as that many cprintf calls would write it:
 // a run of map cells in one call.
 template <literal F>
@@ -152,7 +152,8 @@ void ecoatexto(std::string_view digitado);
 
 // Typed text as this stream shows it: on a terminal every control character as "?" (C0, DEL,
 // and in UTF-8 also U+0080 to U+009F), as ls shows names on a terminal; elsewhere unchanged.
-// Every "%s" argument of cprintf and printf goes through it; so does Tab's list of choices.
+// Every "%s" argument of cprintf and printf is shown by the same rule (without a copy of it);
+// so is Tab's list of choices.
 //   terminal  "x\x1b[2Jx" -> "x?[2Jx"      pipe  "x\x1b[2Jx" -> "x\x1b[2Jx"
 std::string mostravel(std::string_view digitado);
 

@@ -177,7 +177,7 @@ TEST(Console, TakesBackThePromptForTheLineEditor) {
     }
 }
 
-TEST(Console, EveryOpeningRendersFormatsAfresh) {
+TEST(Console, TheSameFormatsRenderAsEachOpeningSays) {
     // The same literals, written in one mode and then in another.
     EXPECT_EQ(escreve(escolhemodo(false, nullptr, "UTF-8", "xterm"), amostra),
               "\xE2\x96\x93\xE2\x96\x93\xE2\x96\x91 \xB0\x82\nNao \xC3\xA9 \x82\nx\n");
@@ -281,6 +281,23 @@ TEST(Console, AnEarlyFlushKeepsTheLineBeingWritten) {
     EXPECT_EQ(tomalinha(), "Digite o tamanho do arquivo: ");
     descarrega();
     EXPECT_EQ(saida + "Digite o tamanho do arquivo: ", linhas);
+}
+
+// A line with a field, written when the buffer is all but full, is still whole for tomalinha
+// as long as it fits: only a piece that does not fit sends out what came before.
+TEST(Console, ALineWithAFieldAtTheBuffersEndIsTakenBackWhole) {
+    const std::size_t linha = std::string("Erro\nZ a> ").size();
+    for (std::size_t antes = TAM_SAIDA - 80; antes <= TAM_SAIDA - linha; ++antes) {
+        SCOPED_TRACE(antes);
+        std::string saida;
+        abretela(modotela{}, &saida);
+        const std::string enche(antes, 'x');
+        printf("%s"_f, enche.c_str());
+        printf("Erro\nZ %s> "_f, "a");
+        EXPECT_EQ(tomalinha(), "Z a> ");
+        descarrega();
+        EXPECT_EQ(saida, enche + "Erro\n");
+    }
 }
 
 // Wherever the buffer stands when a format's pieces and fields come, up to its very last byte,

@@ -13,9 +13,10 @@
 //
 // The conversions are those of the program's formats: %s, and %d or %i (%ld, %li: a long),
 // with the flags '-' (to the left of the field) and '0' (zeros after the sign) and a width,
-// written or given as an int argument ('*'); "%%" is a '%'. Any other stops the build, at the
-// call of conversao_que_o_console_nao_escreve below, and so do arguments of other kinds or
-// number: %s takes a C string, %d an integer no wider than int, %ld a long.
+// written or given as an int argument ('*'), of at most 65535 columns; "%%" is a '%'. Any other
+// stops the build, at the call of conversao_que_o_console_nao_escreve below, and so does a NUL
+// byte inside a format, or arguments of other kinds or number: %s takes a C string, %d an int
+// or an integer narrower, %ld a long.
 #pragma once
 
 #include <array>
@@ -111,10 +112,11 @@ constexpr formato<F> operator""_f() {
 namespace compila {
 
 // Walks format f of n bytes: literal(i) for each byte i of its text ("%%" its second '%'),
-// conversao(c) at each conversion.
+// corte(c) at each conversion c.
 template <class L, class C>
 constexpr void percorre(const char* f, std::size_t n, L&& literal, C&& corte) {
     for (std::size_t i = 0; i < n; ++i) {
+        if (f[i] == '\0') conversao_que_o_console_nao_escreve();  // a NUL would end it in C
         if (f[i] != '%') {
             literal(i);
             continue;
@@ -302,6 +304,7 @@ template <literal F>
 constexpr auto montacorridas() {
     static_assert(contaconversoes<F>() == 0, "a cell takes no argument");
     constexpr std::size_t T = total<F, true>() * MAX_CORRIDA;
+    static_assert(T < 65536, "a cell too long for its runs");
     corridas<T> c;
     std::size_t usado = 0;
     for (int r = 0; r < RENDICOES; ++r) {
@@ -328,8 +331,10 @@ constexpr char tipode() {
     using T = std::remove_cv_t<std::remove_reference_t<A>>;
     if constexpr (std::is_same_v<T, long>) return 'l';
     else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                       sizeof(T) <= sizeof(int))
-        return 'd';
+                       (sizeof(T) < sizeof(int) ||
+                        (std::is_signed_v<T> && sizeof(T) == sizeof(int))))
+        return 'd';  // what promotes to int; an unsigned int would print otherwise than in C
+    else if constexpr (std::is_same_v<T, std::nullptr_t>) return 0;
     else if constexpr (std::is_convertible_v<const T&, const char*>) return 's';
     else return 0;
 }
@@ -338,8 +343,11 @@ template <literal F, class... A>
 constexpr bool aceita() {
     constexpr auto pede = compila::pede<F>();
     constexpr char tem[] = {tipode<A>()..., 0};
-    for (std::size_t i = 0; i < sizeof...(A) + 1; ++i)
-        if (i >= pede.size() || pede[i] != tem[i]) return false;
+    std::size_t pedidos = 0;
+    while (pede[pedidos] != 0) ++pedidos;
+    if (pedidos != sizeof...(A)) return false;
+    for (std::size_t i = 0; i < pedidos; ++i)
+        if (pede[i] != tem[i]) return false;
     return true;
 }
 

@@ -18,6 +18,12 @@ void caso(const char* nome, long tamanho) {
     printf("%s %ld\n"_f, nome, 5);  // an int for a long
 #elif CASO == 5
     printf("%s.%s\n"_f, nome);  // an argument short
+#elif CASO == 7
+    printf("[%d]\n"_f, 5, 2.5);  // an argument too many, of a kind no conversion takes
+#elif CASO == 8
+    printf("[%d]\n"_f, 4000000000u);  // unsigned: printf's %d would show it negative
+#elif CASO == 9
+    printf("[a\0b]\n"_f);  // a NUL inside: C would end the format there
 #elif CASO == 6
     printf("%70000d\n"_f, 5);  // a width past what a field holds
 #endif

@@ -58,6 +58,14 @@ class sorteio:
     def um(self, opcoes):
         return opcoes[self.ate(len(opcoes))]
 
+    def pesado(self, opcoes):
+        """One of (weight, option), each as likely as its weight."""
+        r = self.ate(sum(p for p, _ in opcoes))
+        for peso, opcao in opcoes:
+            if r < peso:
+                return opcao
+            r -= peso
+
 
 DIRS = ["d%d" % i for i in range(10)]  # ten names for a root that holds eight
 SUBS = ["s%d" % i for i in range(3)]
@@ -170,12 +178,7 @@ class sessoes:
             (3, lambda: linha(LONGA)),
             (2, lambda: linha(s.um(["", "ver", " verd", "clear", "ajuda"]))),
         ]
-        r = s.ate(sum(p for p, _ in passos))
-        for peso, faz in passos:
-            if r < peso:
-                faz()
-                break
-            r -= peso
+        s.pesado(passos)()
         self.fins.append(len(self.linhas))
 
     def sessao(self, n):
@@ -321,12 +324,7 @@ class turma(sessoes):
             (5, engano),
             (1, lambda: linha(s.um(["clear", "ajuda", "ver", ""]))),
         ]
-        r = s.ate(sum(p for p, _ in passos))
-        for peso, faz in passos:
-            if r < peso:
-                faz()
-                break
-            r -= peso
+        s.pesado(passos)()
         self.fins.append(len(self.linhas))
 
 

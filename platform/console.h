@@ -94,6 +94,22 @@ void textcolor(int cor);
 void escreve(const tabelaformato& t, const valor* argumentos);
 void escreve(const tabelaformato& t);
 
+namespace compila {
+
+// Format F, as cprintf (C) or printf writes it, with its arguments checked.
+template <literal F, bool C, class... A>
+void escrevecom(const A&... argumentos) {
+    static_assert(aceita<F, A...>(), "the arguments do not match the format");
+    if constexpr (sizeof...(A) == 0) {
+        escreve(tabelade<F, C>);
+    } else {
+        const valor v[] = {comovalor(argumentos)...};
+        escreve(tabelade<F, C>, v);
+    }
+}
+
+}  // namespace compila
+
 // `vezes` cells of a compiled run (formato.h: corridas), in the current colour (crepete).
 void repete(const char* texto, const unsigned short* inicio, const unsigned short* unidade,
             int vezes);
@@ -106,26 +122,14 @@ void repete(const char* texto, const unsigned short* inicio, const unsigned shor
 //   cprintf("%-9s%-3s   <DIR>\r\n"_f, e->nome, e->ext);
 template <literal F, class... A>
 void cprintf(formato<F>, const A&... argumentos) {
-    static_assert(compila::aceita<F, A...>(), "the arguments do not match the format");
-    if constexpr (sizeof...(A) == 0) {
-        escreve(compila::tabelade<F, true>);
-    } else {
-        const valor v[] = {compila::comovalor(argumentos)...};
-        escreve(compila::tabelade<F, true>, v);
-    }
+    compila::escrevecom<F, true>(argumentos...);
 }
 
 // Standard-output text; lines end with "\n". Every byte the program writes goes through the one
 // stream: the C library's printf is not reachable within zuno (the deleted form below).
 template <literal F, class... A>
 void printf(formato<F>, const A&... argumentos) {
-    static_assert(compila::aceita<F, A...>(), "the arguments do not match the format");
-    if constexpr (sizeof...(A) == 0) {
-        escreve(compila::tabelade<F, false>);
-    } else {
-        const valor v[] = {compila::comovalor(argumentos)...};
-        escreve(compila::tabelade<F, false>, v);
-    }
+    compila::escrevecom<F, false>(argumentos...);
 }
 int printf(const char*, ...) = delete;
 

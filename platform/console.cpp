@@ -169,6 +169,18 @@ void poemostravel(std::string_view digitado) {
     poe(digitado.substr(desde));
 }
 
+// Whether typed text that is not all printable ASCII is shown as it is (mostravel): off a
+// terminal always; on one, when it holds no control character (C0, DEL) and, in UTF-8, no
+// first byte of a C1 control (C2).
+bool mostracomoe(std::string_view texto) {
+    if (!modo.terminal) return true;
+    for (const char b : texto) {
+        const unsigned char c = static_cast<unsigned char>(b);
+        if (c < 0x20 || c == 0x7F || (c == 0xC2 && modo.utf8)) return false;
+    }
+    return true;
+}
+
 // One format being written. Its write position is held here, where the compiler can keep it in
 // a register (the bytes written cannot move it), and stored back when the format ends or
 // before anything else writes. Each piece asks for room first, and one that would not fit
@@ -272,9 +284,11 @@ public:
                 p[n] = static_cast<char>(c);
                 simples &= c >= 0x20 && c < 0x7F;
             }
-            if (digitado[n] == '\0' && simples) {
+            if (digitado[n] == '\0' && (simples || mostracomoe(std::string_view(p, n)))) {
+                const std::size_t ocupa =
+                    simples || largura == 0 ? n : larguratexto(std::string_view(p, n), modo.utf8);
                 p += n;
-                if (largura > n) iguais(' ', largura - n);
+                if (largura > ocupa) iguais(' ', largura - ocupa);
                 return;
             }
         }

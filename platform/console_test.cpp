@@ -224,8 +224,12 @@ TEST(Console, AWidthOfTextCountsItsColumns) {
         {utf8, "ma\xC3\xA7\xC3\xA3", "[ma\xC3\xA7\xC3\xA3     ][  ma\xC3\xA7\xC3\xA3]"},
         {utf8, "\xE4\xB8\xAD", "[\xE4\xB8\xAD       ][    \xE4\xB8\xAD]"},  // one wide character
         {utf8, "comprido10", "[comprido10][comprido10]"},
-        // on a terminal the text shown: U+009B as "?", one column either way
+        // on a terminal the text shown: U+009B as "?", one column either way; U+00A0 as it is
         {escolhemodo(true, nullptr, "UTF-8", nullptr), "a\xC2\x9B", "[a?       ][    a?]"},
+        {escolhemodo(true, nullptr, "UTF-8", nullptr), "a\xC2\xA0",
+         "[a\xC2\xA0       ][    a\xC2\xA0]"},
+        {escolhemodo(true, nullptr, "UTF-8", nullptr), "ma\xC3\xA7\xC3\xA3",
+         "[ma\xC3\xA7\xC3\xA3     ][  ma\xC3\xA7\xC3\xA3]"},
         {modotela{}, "ma\xC3\xA7\xC3\xA3", "[ma\xC3\xA7\xC3\xA3   ][ma\xC3\xA7\xC3\xA3]"},  // bytes
     };
     for (const caso& c : casos) {

@@ -83,25 +83,13 @@ void despeja(const char* p, std::size_t n) {
     }
 }
 
-// One bounds check and one copy. A piece that does not fit in the room left sends out what is
-// buffered first, so the prompt before a read, written in one piece, is still whole in the
-// buffer for tomalinha. One larger than the whole buffer goes out at once. A format's piece
-// (`curta`: its text has CURTO readable bytes after it, formato.h) of no more than CURTO bytes,
-// almost every one, is one copy of CURTO bytes, which the compiler makes a single move, not a
-// call; what it puts past the piece lies past `usado`, never sent, and is overwritten by what
-// comes next.
-void poe(std::string_view s, bool curta = false) {
-    if (s.size() > TAM_SAIDA - usado) {
-        descarrega();
-        if (s.size() > TAM_SAIDA) return despeja(s.data(), s.size());
-    }
-    if (curta && s.size() <= CURTO) std::memcpy(pendente + usado, s.data(), CURTO);
-    else std::memcpy(pendente + usado, s.data(), s.size());
-    usado += s.size();
-}
+// One piece of output, as a format's pieces are written (escrita::poe, below).
+void poe(std::string_view s, bool curta = false);
 
+// Sets the terminal's colour to SGR code `sgr`, when it shows another; only where colours are
+// sent (the callers ask modo.cor first, before working out the code).
 void poesgr(int sgr) {
-    if (!modo.cor || sgr == sgratual) return;
+    if (sgr == sgratual) return;
     char s[8] = "\x1b[";
     char* fim = std::to_chars(s + 2, s + sizeof s - 1, sgr).ptr;
     *fim++ = 'm';
@@ -195,7 +183,13 @@ public:
     escrita(const escrita&) = delete;
     escrita& operator=(const escrita&) = delete;
 
-    // `n` bytes at `s`, as poe writes them (`curta`: CURTO bytes can be read at s).
+    // `n` bytes at `s`: one bounds check and one copy. A piece that does not fit in the room left
+    // sends out what is buffered first, so the prompt before a read, written in one piece, is
+    // still whole in the buffer for tomalinha; one larger than the whole buffer goes out at
+    // once. A format's piece (`curta`: its text has CURTO readable bytes after it, formato.h) of
+    // no more than CURTO bytes, almost every one, is one copy of CURTO bytes, which the compiler
+    // makes a single move, not a call; what it puts past the piece lies past the write
+    // position, never sent, and is overwritten by what comes next.
     void poe(const char* s, std::size_t n, bool curta) {
         if (n > livre()) {
             descarrega();
@@ -315,11 +309,13 @@ private:
     char* const fim;
 };
 
+void poe(std::string_view s, bool curta) { escrita().poe(s.data(), s.size(), curta); }
+
 }  // namespace
 
 void escreve(const tabelaformato& t, const valor* v) {
     noregistro([&] { escreve(t, v); });
-    poesgr(t.console ? sgrdacor(cordos) : 39);
+    if (modo.cor) poesgr(t.console ? sgrdacor(cordos) : 39);
     // The table's fields are read once: what is written could, for all the compiler knows,
     // change them.
     const char* const texto = t.texto;
@@ -355,7 +351,7 @@ void escreve(const tabelaformato& t, const valor* v) {
 
 void escreve(const tabelaformato& t) {
     noregistro([&] { escreve(t); });
-    poesgr(t.console ? sgrdacor(cordos) : 39);
+    if (modo.cor) poesgr(t.console ? sgrdacor(cordos) : 39);
     const unsigned short* b = t.bordas + rendicao * t.passo;
     poe(std::string_view(t.texto + b[0], b[1] - b[0]), true);
 }
@@ -364,7 +360,7 @@ void repete(const char* texto, const unsigned short* inicio, const unsigned shor
             int vezes) {
     if (vezes <= 0) return;
     noregistro([&] { repete(texto, inicio, unidade, vezes); });
-    poesgr(sgrdacor(cordos));
+    if (modo.cor) poesgr(sgrdacor(cordos));
     for (; vezes > 0; vezes -= MAX_CORRIDA) {
         const std::size_t n = static_cast<std::size_t>(std::min(vezes, MAX_CORRIDA));
         poe(std::string_view(texto + inicio[rendicao], n * unidade[rendicao]));
@@ -435,7 +431,7 @@ void falhaes(const char* oque, int erro) {
 }
 
 void fechatela() {
-    poesgr(39);
+    if (modo.cor) poesgr(39);
     descarrega();
 }
 
@@ -449,7 +445,7 @@ bool temdicas() { return modo.terminal; }
 
 void dica(std::string_view texto) {
     if (!modo.terminal) return;
-    poesgr(39);
+    if (modo.cor) poesgr(39);
     if (modo.cor) poe("\x1b[2m");
     poe(texto);
     if (modo.cor) poe("\x1b[22m");
@@ -458,7 +454,7 @@ void dica(std::string_view texto) {
 
 void ecoatexto(std::string_view digitado) {
     noregistro([&] { poe(digitado); });
-    poesgr(39);
+    if (modo.cor) poesgr(39);
     poemostravel(digitado);
 }
 

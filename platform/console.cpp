@@ -137,35 +137,42 @@ void noregistro(F&& escreve) {
     }
 }
 
+// The bytes of the control character at digitado[i] that a terminal shows as "?" (mostravel),
+// or 0 for any other: C0 and DEL are one byte; U+0080 to U+009F, the C1 controls, are C2 80 to
+// C2 9F in UTF-8, one character of two bytes.
+std::size_t controleem(std::string_view digitado, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(digitado[i]);
+    if (c < 0x20 || c == 0x7F) return 1;
+    const bool c1 = c == 0xC2 && modo.utf8 && i + 1 < digitado.size() &&
+                    (static_cast<unsigned char>(digitado[i + 1]) & 0xE0) == 0x80;
+    return c1 ? 2 : 0;
+}
+
 // Typed text as mostravel shows it, without a copy: runs of it between the characters that
 // become "?".
 void poemostravel(std::string_view digitado) {
     if (!modo.terminal) return poe(digitado);
     std::size_t desde = 0;
-    for (std::size_t i = 0; i < digitado.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(digitado[i]);
-        if (c >= 0x20 && c != 0x7F && c != 0xC2) continue;
-        // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F: one character of two bytes
-        const bool c1 = c == 0xC2 && modo.utf8 && i + 1 < digitado.size() &&
-                        (static_cast<unsigned char>(digitado[i + 1]) & 0xE0) == 0x80;
-        if (c == 0xC2 && !c1) continue;
+    for (std::size_t i = 0; i < digitado.size();) {
+        const std::size_t k = controleem(digitado, i);
+        if (k == 0) {
+            ++i;
+            continue;
+        }
         poe(digitado.substr(desde, i - desde));
         poe("?");
-        if (c1) ++i;
-        desde = i + 1;
+        i += k;
+        desde = i;
     }
     poe(digitado.substr(desde));
 }
 
-// Whether typed text that is not all printable ASCII is shown as it is (mostravel): off a
-// terminal always; on one, when it holds no control character (C0, DEL) and, in UTF-8, no
-// first byte of a C1 control (C2).
+// Whether typed text is shown as it is (mostravel): off a terminal always; on one, when it holds
+// no control character.
 bool mostracomoe(std::string_view texto) {
     if (!modo.terminal) return true;
-    for (const char b : texto) {
-        const unsigned char c = static_cast<unsigned char>(b);
-        if (c < 0x20 || c == 0x7F || (c == 0xC2 && modo.utf8)) return false;
-    }
+    for (std::size_t i = 0; i < texto.size(); ++i)
+        if (controleem(texto, i)) return false;
     return true;
 }
 
@@ -445,8 +452,10 @@ bool temdicas() { return modo.terminal; }
 
 void dica(std::string_view texto) {
     if (!modo.terminal) return;
-    if (modo.cor) poesgr(39);
-    if (modo.cor) poe("\x1b[2m");
+    if (modo.cor) {
+        poesgr(39);
+        poe("\x1b[2m");
+    }
     poe(texto);
     if (modo.cor) poe("\x1b[22m");
     poe("\n");
@@ -462,13 +471,10 @@ std::string mostravel(std::string_view digitado) {
     if (!modo.terminal) return std::string(digitado);
     std::string r;
     r.reserve(digitado.size());
-    for (std::size_t i = 0; i < digitado.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(digitado[i]);
-        // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F: one character of two bytes
-        const bool c1 = modo.utf8 && c == 0xC2 && i + 1 < digitado.size() &&
-                        (static_cast<unsigned char>(digitado[i + 1]) & 0xE0) == 0x80;
-        if (c1) ++i;
-        r += c < 0x20 || c == 0x7F || c1 ? '?' : static_cast<char>(c);
+    for (std::size_t i = 0; i < digitado.size();) {
+        const std::size_t k = controleem(digitado, i);
+        r += k ? '?' : digitado[i];
+        i += k ? k : 1;
     }
     return r;
 }

@@ -15,39 +15,38 @@
 
 namespace zuno {
 
+using fluxo::FOLGA;
+
 namespace {
-
-// Natively each case of the writer (escreve) gets a copy of its own of a field's writing, with
-// the field's flags folded into it; the page, built for size, keeps one of each.
-#ifdef __EMSCRIPTEN__
-#define EMLINHA
-#else
-#define EMLINHA [[gnu::always_inline]]
-#endif
-
-// The most bytes of one move of a fixed size (a format's short piece, formato.h: CURTO; a field's
-// padding; a short number's digits).
-const std::size_t FOLGA = 16;
-static_assert(CURTO <= FOLGA);
-
-// The stream being written. A log (abreregistro) is a second stream of the same kind, whose
-// state is swapped in (troca) to write the same text again in its own rendering.
-modotela modo;
-std::string* captura = nullptr;  // tests collect here; null: file descriptor `saida`
-int saida = 1;
-// Written but not yet flushed: the first `usado` of TAM_SAIDA bytes; FOLGA more, for moves of a
-// fixed size that may land past what they write.
 char buffer[TAM_SAIDA + FOLGA];
+}  // namespace
+
+// The stream being written (escrita.h). A log (abreregistro) is a second stream of the same
+// kind, whose state is swapped in (troca) to write the same text again in its own rendering.
+namespace fluxo {
+modotela modo;
 char* pendente = buffer;
 std::size_t usado = 0;
-int rendicao = 0;   // formato.h: 2 for a terminal, plus 1 for UTF-8
+int rendicao = 0;
+bool comregistro = false;
+}  // namespace fluxo
+
+using fluxo::comregistro;
+using fluxo::modo;
+using fluxo::pendente;
+using fluxo::rendicao;
+using fluxo::usado;
+
+namespace {
+
+std::string* captura = nullptr;  // tests collect here; null: file descriptor `saida`
+int saida = 1;
 int cordos = 7;     // the colour last set with textcolor
 int sgratual = 39;  // the SGR colour the terminal shows now; 39 is its default
 void (*antesdesair)() = nullptr;
 
-bool comregistro = false;  // a log is kept
-bool trocado = false;      // the log's state is the one in place
-int errodoregistro = 0;    // a write of the log failed: the log ends
+bool trocado = false;    // the log's state is the one in place
+int errodoregistro = 0;  // a write of the log failed: the log ends
 
 const char LIMPA[] = "\x1b[H\x1b[2J";  // clrscr: home the cursor, clear the screen
 
@@ -83,8 +82,8 @@ void despeja(const char* p, std::size_t n) {
     }
 }
 
-// One piece of output, as a format's pieces are written (escrita::poe, below).
-void poe(std::string_view s, bool curta = false);
+// Text of any source, asking for room as it goes (escrita::poe, below).
+void poe(std::string_view s);
 
 // Sets the terminal's colour to SGR code `sgr`, when it shows another; only where colours are
 // sent (the callers ask modo.cor first, before working out the code).
@@ -148,6 +147,14 @@ std::size_t controleem(std::string_view digitado, std::size_t i) {
     return c1 ? 2 : 0;
 }
 
+void poe(std::string_view s) { escrita().poe(s.data(), s.size()); }
+
+}  // namespace
+
+namespace fluxo {
+
+void poecor(bool console) { poesgr(console ? sgrdacor(cordos) : 39); }
+
 // Typed text as mostravel shows it, without a copy: runs of it between the characters that
 // become "?".
 void poemostravel(std::string_view digitado) {
@@ -176,191 +183,89 @@ bool mostracomoe(std::string_view texto) {
     return true;
 }
 
-// One format being written. Its write position is held here, where the compiler can keep it in
-// a register (the bytes written cannot move it), and stored back when the format ends or
-// before anything else writes. Each piece asks for room first, and one that would not fit
-// sends out what is buffered (so the prompt before a read stays whole for tomalinha).
-class escrita {
-    static constexpr char ESPACOS[FOLGA + 1] = "                ";
-    static constexpr char ZEROS[FOLGA + 1] = "0000000000000000";
+}  // namespace fluxo
 
-public:
-    escrita() : p(pendente + usado), fim(pendente + TAM_SAIDA) {}
-    ~escrita() { guarda(); }
-    escrita(const escrita&) = delete;
-    escrita& operator=(const escrita&) = delete;
+void escrita::descarrega() {
+    guarda();
+    zuno::descarrega();
+    p = pendente;
+}
 
-    // `n` bytes at `s`: one bounds check and one copy. A piece that does not fit in the room left
-    // sends out what is buffered first, so the prompt before a read, written in one piece, is
-    // still whole in the buffer for tomalinha; one larger than the whole buffer goes out at
-    // once. A format's piece (`curta`: its text has CURTO readable bytes after it, formato.h) of
-    // no more than CURTO bytes, almost every one, is one copy of CURTO bytes, which the compiler
-    // makes a single move, not a call; what it puts past the piece lies past the write
-    // position, never sent, and is overwritten by what comes next.
-    void poe(const char* s, std::size_t n, bool curta) {
-        if (n > livre()) {
-            descarrega();
-            if (n > TAM_SAIDA) return despeja(s, n);
-        }
-        if (curta && n <= CURTO) std::memcpy(p, s, CURTO);
-        else std::memcpy(p, s, n);
-        p += n;
+void escrita::poe(const char* s, std::size_t n) {
+    if (n > livre()) {
+        descarrega();
+        if (n > TAM_SAIDA) return despeja(s, n);
     }
+    std::memcpy(p, s, n);
+    p += n;
+}
 
-    // `n` bytes `c`, a field's padding.
-    void iguais(char c, std::size_t n) {
-        if (n <= FOLGA && n <= livre()) {
-            std::memcpy(p, c == ' ' ? ESPACOS : ZEROS, FOLGA);
-            p += n;
-            return;
-        }
-        while (n > 0) {
-            if (livre() == 0) descarrega();
-            const std::size_t k = std::min(n, livre());
-            std::memset(p, c, k);
-            p += k;
-            n -= k;
-        }
+void escrita::iguaislongos(char c, std::size_t n) {
+    while (n > 0) {
+        if (livre() == 0) descarrega();
+        const std::size_t k = std::min(n, livre());
+        std::memset(p, c, k);
+        p += k;
+        n -= k;
     }
+}
 
-    // `v` in a field of `largura` columns as printf writes "%d": the sign before the zeros
-    // ("%03d" of -5 is "-05"), '-' over '0'. The digits are made aside first, two at a time from
-    // a table (the library's to_chars is not inlined, and cost three times as much), where
-    // CURTO bytes can be read past them.
-    EMLINHA void numero(long v, std::size_t largura, bool esquerda, bool zeros) {
-        static const char pares[] =
-            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-            "8081828384858687888990919293949596979899";
-        if (v >= 0 && v < 100 && largura <= FOLGA && 2 * FOLGA <= livre()) {
-            // A day, a month, an hour, a count: the padding in one move, then the digits.
-            const std::size_t n = v < 10 ? 1 : 2;
-            const std::size_t falta = largura > n ? largura - n : 0;
-            if (!esquerda) {
-                std::memcpy(p, zeros ? ZEROS : ESPACOS, FOLGA);
-                p += falta;
-            }
-            std::memcpy(p, pares + 2 * v + (2 - n), 2);
-            p += n;
-            if (esquerda) {
-                std::memcpy(p, ESPACOS, FOLGA);
-                p += falta;
-            }
-            return;
-        }
-        const bool negativo = v < 0;
-        unsigned long m =
-            negativo ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-        char digitos[20 + CURTO];  // the largest unsigned long has 20, which end at [20]
-        char* inicio = digitos + 20;
-        for (; m >= 100; m /= 100) {
-            inicio -= 2;
-            std::memcpy(inicio, pares + 2 * (m % 100), 2);
-        }
-        if (m >= 10) {
-            inicio -= 2;
-            std::memcpy(inicio, pares + 2 * m, 2);
-        } else {
-            *--inicio = static_cast<char>('0' + m);
-        }
-        const std::size_t n = static_cast<std::size_t>(digitos + 20 - inicio);
-        const std::size_t falta = largura > n + negativo ? largura - n - negativo : 0;
-        if (!esquerda && !zeros) iguais(' ', falta);
-        if (negativo) poe("-", 1, false);
-        if (!esquerda && zeros) iguais('0', falta);
-        poe(inicio, n, true);
-        if (esquerda) iguais(' ', falta);
+// Digits two at a time from a table (the library's to_chars is not inlined, and cost three
+// times as much), then the padding, the sign and the digits asking for room.
+void escrita::numerolongo(long v, std::size_t largura, bool esquerda, bool zeros) {
+    const bool negativo = v < 0;
+    unsigned long m =
+        negativo ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+    char digitos[DIGITOS];  // the largest unsigned long has 20
+    char* inicio = digitos + DIGITOS;
+    for (; m >= 100; m /= 100) {
+        inicio -= 2;
+        std::memcpy(inicio, PARES + 2 * (m % 100), 2);
     }
-
-    // Typed text in a field of `largura` columns, counted on screen (texto.h), shown as
-    // mostravel shows it; a control character shown as "?" takes the column it was counted to
-    // take. A name of printable ASCII, almost every one, is measured as it is copied.
-    EMLINHA void texto(const char* digitado, std::size_t largura, bool esquerda) {
-        const std::size_t LONGO = 64;
-        if ((esquerda || largura == 0) && LONGO <= livre()) {
-            std::size_t n = 0;
-            bool simples = true;  // printable ASCII: a column a byte, shown as it is
-            for (; n < LONGO && digitado[n] != '\0'; ++n) {
-                const unsigned char c = static_cast<unsigned char>(digitado[n]);
-                p[n] = static_cast<char>(c);
-                simples &= c >= 0x20 && c < 0x7F;
-            }
-            if (digitado[n] == '\0' && (simples || mostracomoe(std::string_view(p, n)))) {
-                const std::size_t ocupa =
-                    simples || largura == 0 ? n : larguratexto(std::string_view(p, n), modo.utf8);
-                p += n;
-                if (largura > ocupa) iguais(' ', largura - ocupa);
-                return;
-            }
-        }
-        const std::string_view t(digitado);
-        const std::size_t ocupa = largura > 0 ? larguratexto(t, modo.utf8) : 0;
-        const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
-        if (!esquerda) iguais(' ', falta);
-        guarda();
-        poemostravel(t);
-        p = pendente + usado;
-        if (esquerda) iguais(' ', falta);
+    if (m >= 10) {
+        inicio -= 2;
+        std::memcpy(inicio, PARES + 2 * m, 2);
+    } else {
+        *--inicio = static_cast<char>('0' + m);
     }
+    const std::size_t n = static_cast<std::size_t>(digitos + DIGITOS - inicio);
+    const std::size_t falta = largura > n + negativo ? largura - n - negativo : 0;
+    if (!esquerda && !zeros) folgas(' ', falta);
+    if (negativo) poe("-", 1);
+    if (!esquerda && zeros) folgas('0', falta);
+    poe(inicio, n);
+    if (esquerda) folgas(' ', falta);
+}
 
-private:
-    std::size_t livre() const { return static_cast<std::size_t>(fim - p); }
-    void guarda() { usado = static_cast<std::size_t>(p - pendente); }
-    void descarrega() {
-        guarda();
-        zuno::descarrega();
-        p = pendente;
-    }
+// Text that is not printable ASCII shown as it is, or longer than LONGO, or to the right of its
+// field: measured first, then written in runs by poemostravel, asking for room; then the
+// format's room is made again.
+void escrita::textolongo(const char* digitado, std::size_t largura, bool esquerda,
+                         std::size_t sala) {
+    const std::string_view t(digitado);
+    const std::size_t ocupa = largura > 0 ? larguratexto(t, modo.utf8) : 0;
+    const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
+    if (!esquerda) folgas(' ', falta);
+    guarda();
+    fluxo::poemostravel(t);
+    p = pendente + usado;
+    if (esquerda) folgas(' ', falta);
+    reserva(sala);
+}
 
-    char* p;
-    char* const fim;
-};
-
-void poe(std::string_view s, bool curta) { escrita().poe(s.data(), s.size(), curta); }
-
-}  // namespace
+void escrita::folgas(char c, std::size_t n) {
+    reserva(FOLGA);
+    iguais(c, n);
+}
 
 void escreve(const tabelaformato& t, const valor* v) {
     noregistro([&] { escreve(t, v); });
-    if (modo.cor) poesgr(t.console ? sgrdacor(cordos) : 39);
-    // The table's fields are read once: what is written could, for all the compiler knows,
-    // change them.
-    const char* const texto = t.texto;
-    const conversao* c = t.conversoes;
-    const unsigned short* b = t.bordas + rendicao * t.passo;
-    const unsigned short* const ultima = b + t.n;
-    escrita e;
-    for (unsigned inicio = *b;; ++b, ++c, ++v) {
-        const unsigned fim = b[1];
-        e.poe(texto + inicio, fim - inicio, true);
-        if (b == ultima) return;
-        inicio = fim;
-        const std::size_t largura = c->largura;
-        switch (c->passo) {  // each case with its flags known, so that the compiler folds them
-        case conversao::TEXTO: e.texto(v->texto, 0, false); break;
-        case conversao::TEXTO_ESQUERDA: e.texto(v->texto, largura, true); break;
-        case conversao::TEXTO_DIREITA: e.texto(v->texto, largura, false); break;
-        case conversao::NUMERO: e.numero(v->numero, 0, false, false); break;
-        case conversao::NUMERO_ESQUERDA: e.numero(v->numero, largura, true, false); break;
-        case conversao::NUMERO_DIREITA: e.numero(v->numero, largura, false, false); break;
-        case conversao::NUMERO_ZEROS: e.numero(v->numero, largura, false, true); break;
-        case conversao::LARGURA_DADA: {
-            const long l = v++->numero;
-            const bool esquerda = c->esquerda || l < 0;  // a negative width is the '-' flag
-            const std::size_t dada = static_cast<std::size_t>(l < 0 ? -l : l);
-            if (c->tipo == 's') e.texto(v->texto, dada, esquerda);
-            else e.numero(v->numero, dada, esquerda, c->zeros);
-            break;
-        }
-        }
-    }
+    escrevesemregistro(t, v);
 }
 
 void escreve(const tabelaformato& t) {
     noregistro([&] { escreve(t); });
-    if (modo.cor) poesgr(t.console ? sgrdacor(cordos) : 39);
-    const unsigned short* b = t.bordas + rendicao * t.passo;
-    poe(std::string_view(t.texto + b[0], b[1] - b[0]), true);
+    escrevesemregistro(t);
 }
 
 void repete(const char* texto, const unsigned short* inicio, const unsigned short* unidade,
@@ -464,7 +369,7 @@ void dica(std::string_view texto) {
 void ecoatexto(std::string_view digitado) {
     noregistro([&] { poe(digitado); });
     if (modo.cor) poesgr(39);
-    poemostravel(digitado);
+    fluxo::poemostravel(digitado);
 }
 
 std::string mostravel(std::string_view digitado) {

@@ -94,16 +94,26 @@ void textcolor(int cor);
 void escreve(const tabelaformato& t, const valor* argumentos);
 void escreve(const tabelaformato& t);
 
+}  // namespace zuno
+
+// The writer itself, which the calls below compile in natively.
+#include "platform/escrita.h"
+
+namespace zuno {
+
 namespace compila {
 
 // Format F, as cprintf (C) or printf writes it, with its arguments checked.
 template <literal F, bool C, class... A>
 void escrevecom(const A&... argumentos) {
     static_assert(aceita<F, A...>(), "the arguments do not match the format");
+    static_assert(tabelade<F, C>.fixo <= TAM_SAIDA, "a format too long for the stream's buffer");
     if constexpr (sizeof...(A) == 0) {
+        if (FORMATOS_EM_LINHA && !fluxo::comregistro) return escrevesemregistro(tabelade<F, C>);
         escreve(tabelade<F, C>);
     } else {
         const valor v[] = {comovalor(argumentos)...};
+        if (FORMATOS_EM_LINHA && !fluxo::comregistro) return escrevesemregistro(tabelade<F, C>, v);
         escreve(tabelade<F, C>, v);
     }
 }

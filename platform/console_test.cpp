@@ -210,6 +210,20 @@ TEST(Console, FormatsAsTheCLibraryDoes) {
     comoabiblioteca<"%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n">("\x82\xB0x", "", 9L, 5, 3, 1999,
                                                                   9, 7);
     comoabiblioteca<"100%% %s%%%d">("a", 5);
+    comoabiblioteca<"[%d][%d][%d][%d][%d][%4d][%-4d][%04d][%3d][%-2d][%16d]">(
+        9, 10, 99, 100, 999, 1000, 9999, 10000, 1234, 100, 9999);
+}
+
+// A width given at run time may be wider than the whole buffer: the padding goes out as it is
+// made, and what follows it comes after.
+TEST(Console, AGivenWidthWiderThanTheBufferIsPaddedWhole) {
+    std::string saida;
+    abretela(modotela{}, &saida);
+    const int largura = static_cast<int>(TAM_SAIDA) * 2 + 3;
+    const std::string brancos(static_cast<std::size_t>(largura) - 2, ' ');
+    printf("[%*d][%-*s]%s\n"_f, largura, 42, largura, "ab", "fim");
+    fechatela();
+    EXPECT_EQ(saida, "[" + brancos + "42][ab" + brancos + "]fim\n");
 }
 
 // A width of typed text counts columns on screen, whatever the bytes (the listing's rule).
@@ -287,8 +301,8 @@ TEST(Console, AnEarlyFlushKeepsTheLineBeingWritten) {
     EXPECT_EQ(saida + "Digite o tamanho do arquivo: ", linhas);
 }
 
-// A line with a field, written when the buffer is all but full, is still whole for tomalinha
-// as long as it fits: only a piece that does not fit sends out what came before.
+// A line with a field, written when the buffer is all but full, is still whole for tomalinha:
+// a format that does not fit in the room left sends out what came before it, first.
 TEST(Console, ALineWithAFieldAtTheBuffersEndIsTakenBackWhole) {
     const std::size_t linha = std::string("Erro\nZ a> ").size();
     for (std::size_t antes = TAM_SAIDA - 80; antes <= TAM_SAIDA - linha; ++antes) {
@@ -307,6 +321,7 @@ TEST(Console, ALineWithAFieldAtTheBuffersEndIsTakenBackWhole) {
 // Wherever the buffer stands when a format's pieces and fields come, up to its very last byte,
 // what goes out is exactly what was written.
 TEST(Console, ShortPiecesAtTheEndOfTheBufferGoOutExactly) {
+    const std::string longo(100, 'n');  // longer than a name: written the long way
     for (std::size_t antes = TAM_SAIDA - 36; antes <= TAM_SAIDA + 4; ++antes) {
         SCOPED_TRACE(antes);
         std::string saida;
@@ -314,9 +329,10 @@ TEST(Console, ShortPiecesAtTheEndOfTheBufferGoOutExactly) {
         const std::string enche(antes, 'x');
         printf("%s"_f, enche.c_str());
         printf("%d/%d:%s.%-3s|%02d\n"_f, 5, 3, "ab", "c", 7);
+        printf("%s|%6li|%d\n"_f, longo.c_str(), 131072L, -12);
         printf("#"_f);
         descarrega();
-        EXPECT_EQ(saida, enche + "5/3:ab.c  |07\n#");
+        EXPECT_EQ(saida, enche + "5/3:ab.c  |07\n" + longo + "|131072|-12\n#");
     }
 }
 

@@ -19,6 +19,7 @@
 // or an integer narrower, %ld a long.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <type_traits>
@@ -42,8 +43,10 @@ inline constexpr glifo GLIFOS[] = {
 };
 
 const int RENDICOES = 4;
-const std::size_t CURTO = 16;  // readable bytes after a format's text: a short piece is one move
-const int MAX_CORRIDA = 256;   // the cells of the longest run written at once
+const std::size_t CURTO = 16;    // readable bytes after a format's text: a short piece is one move
+const std::size_t LONGO = 64;    // the bytes of a %s argument copied the short way, at most
+const std::size_t DIGITOS = 20;  // the most bytes of a long in decimal, its sign with them
+const int MAX_CORRIDA = 256;     // the cells of the longest run written at once
 
 // A conversion, as cut from its format.
 struct conversao {
@@ -73,6 +76,10 @@ struct tabelaformato {
     const char* texto;
     const unsigned short* bordas;
     const conversao* conversoes;
+    // The room the writer makes before it starts, so that it writes without asking again: the
+    // pieces of the longest rendering, every number in its field and every text of up to LONGO
+    // bytes in its field (a field whose width is given at run time makes its own).
+    unsigned fixo;
     unsigned char n;      // conversions
     unsigned char passo;  // n + 2, or 0
     bool console;         // cprintf's: in the current colour, "\r\n" a console line end
@@ -268,10 +275,25 @@ template <literal F, bool C>
 inline constexpr auto dadosde = monta<F, C>();
 
 template <literal F, bool C>
+constexpr unsigned fixode() {
+    std::size_t fixo = 0;
+    for (int r = 0; r < RENDICOES; ++r) fixo = std::max(fixo, rendicao<F, C>(r).tamanho);
+    percorre(
+        F.c, F.tamanho, [](std::size_t) {},
+        [&](conversao c) {
+            if (c.larguradada) return;  // its room is made when its width is known
+            if (c.tipo == 's') fixo += LONGO + c.largura;
+            else fixo += std::max<std::size_t>(c.largura, DIGITOS);
+        });
+    return static_cast<unsigned>(fixo);
+}
+
+template <literal F, bool C>
 inline constexpr tabelaformato tabelade{
     dadosde<F, C>.texto.data(),
     dadosde<F, C>.bordas.data(),
     dadosde<F, C>.conversoes.data(),
+    fixode<F, C>(),
     static_cast<unsigned char>(contaconversoes<F>()),
     static_cast<unsigned char>(unica<F, C>() ? 0 : contaconversoes<F>() + 2),
     C};

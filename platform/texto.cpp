@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
 
 namespace zuno {
 
@@ -55,11 +54,6 @@ std::size_t umcaractere(const char* p, std::size_t n, std::size_t& colunas) {
     return r == 0 ? 1 : r;  // r is 0 for the NUL byte
 }
 
-bool soascii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The columns of U+0080 to U+07FF, the characters of two bytes (Latin letters with their
 // marks, Greek, Cyrillic, Hebrew, Arabic), as umcaractere gives them: asked of wcwidth once,
 // [code point - 0x80].
@@ -77,28 +71,37 @@ const std::array<unsigned char, 0x780>& colunasdeduplas() {
 }
 
 // Characters and columns of s under the UTF-8 rules. ASCII and the valid sequences of two
-// bytes are decoded here; the C library is asked only for longer ones and for invalid bytes.
+// bytes are decoded here, in one pass; the C library is asked only from the first longer
+// sequence or invalid byte on.
 void medeutf8(std::string_view s, std::size_t& caracteres, std::size_t& colunas) {
-    caracteres = colunas = 0;
-    std::optional<sobutf8> regras;
-    for (std::size_t i = 0; i < s.size(); ++caracteres) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
+    const unsigned char* duplas = nullptr;  // the table, fetched at the first of two bytes
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(s.data());
+    const std::size_t n = s.size();
+    std::size_t i = 0, car = 0, col = 0;
+    while (i < n) {
+        const unsigned c = u[i];
         if (c < 0x80) {  // wcwidth: 0 for NUL, 1 for the rest (-1, a control, counts 1)
-            colunas += c != 0;
+            col += c != 0;
             ++i;
-        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < s.size() &&
-                   (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
-            const std::size_t cp =
-                (std::size_t{c} & 0x1F) << 6 | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
-            colunas += colunasdeduplas()[cp - 0x80];
+        } else if (c >= 0xC2 && c <= 0xDF && i + 1 < n && (u[i + 1] & 0xC0) == 0x80) {
+            if (!duplas) duplas = colunasdeduplas().data();
+            col += duplas[((c & 0x1F) << 6 | (u[i + 1] & 0x3F)) - 0x80];
             i += 2;
         } else {
-            if (!regras) regras.emplace();
+            break;
+        }
+        ++car;
+    }
+    if (i < n) {
+        sobutf8 regras;
+        for (; i < n; ++car) {
             std::size_t w;
-            i += umcaractere(s.data() + i, s.size() - i, w);
-            colunas += w;
+            i += umcaractere(s.data() + i, n - i, w);
+            col += w;
         }
     }
+    caracteres = car;
+    colunas = col;
 }
 
 }  // namespace
@@ -106,14 +109,14 @@ void medeutf8(std::string_view s, std::size_t& caracteres, std::size_t& colunas)
 // ASCII text is one character and one column a byte in either mode, so an ASCII session
 // measures the same in every locale and never touches the C library's tables.
 std::size_t contacaracteres(std::string_view s, bool utf8) {
-    if (!utf8 || soascii(s)) return s.size();
+    if (!utf8) return s.size();
     std::size_t caracteres, colunas;
     medeutf8(s, caracteres, colunas);
     return caracteres;
 }
 
 std::size_t larguratexto(std::string_view s, bool utf8) {
-    if (!utf8 || soascii(s)) return s.size();
+    if (!utf8) return s.size();
     std::size_t caracteres, colunas;
     medeutf8(s, caracteres, colunas);
     return colunas;

@@ -1,0 +1,225 @@
+// The console's writer of the compiled formats (console.h, formato.h), for the console alone.
+//
+// It stands in a header so that, natively, each call of printf and cprintf is compiled with its
+// format's table in hand: the compiler folds the table's borders, kinds and widths into the
+// code of that call, and what is left is the copies and the fields. The page, built for size,
+// calls the one writer that console.cpp compiles from the same code (escreve).
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+#include "platform/texto.h"
+
+namespace zuno {
+
+// Natively each format's call is compiled with its table (above), and numbers and names are
+// written the short way; the page calls the one writer, which writes every field the long way.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool FORMATOS_EM_LINHA = false;
+#define EMLINHA
+#define DESENROLA
+#else
+inline constexpr bool FORMATOS_EM_LINHA = true;
+#define EMLINHA [[gnu::always_inline]]
+#define DESENROLA _Pragma("GCC unroll 16")
+#endif
+
+// The stream's state, kept by console.cpp; read here by the writer alone.
+namespace fluxo {
+
+// The most bytes of one move of a fixed size (a format's short piece, formato.h: CURTO; a
+// field's padding; a short number's digits).
+inline constexpr std::size_t FOLGA = 16;
+static_assert(CURTO <= FOLGA);
+
+extern modotela modo;
+// Written but not yet flushed: the first `usado` of TAM_SAIDA bytes at `pendente`, with FOLGA
+// more after them, for moves of a fixed size that may land past what they write.
+extern char* pendente;
+extern std::size_t usado;
+extern int rendicao;      // formato.h: 2 for a terminal, plus 1 for UTF-8
+extern bool comregistro;  // a log is kept: the one writer writes it too (escreve)
+
+// The colour of a format's text, where colours are sent: console text's, or the default.
+void poecor(bool console);
+
+// Whether typed text is shown as it is (console.h: mostravel): off a terminal always; on one,
+// when it holds no control character.
+bool mostracomoe(std::string_view texto);
+
+// Typed text as mostravel shows it, without a copy.
+void poemostravel(std::string_view digitado);
+
+}  // namespace fluxo
+
+// What is being written. Its write position is held here, where the compiler can keep it in a
+// register (the bytes written cannot move it), and stored back when the writing ends or before
+// anything else writes. A format asks for its room once, before its first byte (formato.h:
+// fixo), and then writes its pieces and fields without asking again; room that is not there is
+// made by sending out what is buffered, so the prompt before a read, one format, stays whole in
+// the buffer for tomalinha. Text of other sources asks for room piece by piece.
+class escrita {
+    static constexpr std::size_t FOLGA = fluxo::FOLGA;
+    static constexpr char ESPACOS[FOLGA + 1] = "                ";
+    static constexpr char ZEROS[FOLGA + 1] = "0000000000000000";
+    static constexpr char PARES[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+
+public:
+    escrita() : p(fluxo::pendente + fluxo::usado), fim(fluxo::pendente + TAM_SAIDA) {}
+    explicit escrita(std::size_t sala) : escrita() { reserva(sala); }
+    ~escrita() { guarda(); }
+    escrita(const escrita&) = delete;
+    escrita& operator=(const escrita&) = delete;
+
+    // At least `sala` bytes of room from here on, `sala` no more than TAM_SAIDA.
+    void reserva(std::size_t sala) {
+        if (sala > livre()) descarrega();
+    }
+
+    // A format's piece, in its room: its text has CURTO readable bytes after it (formato.h), so
+    // a piece of no more than CURTO bytes, almost every one, is one copy of CURTO bytes, a single
+    // move, not a call; what it puts past the piece lies past the write position, never sent,
+    // and is overwritten by what comes next.
+    void peca(const char* s, std::size_t n) {
+        if (n <= CURTO) std::memcpy(p, s, CURTO);
+        else std::memcpy(p, s, n);
+        p += n;
+    }
+
+    // `n` bytes at `s`, asking for room first. A text that does not fit in the room left sends
+    // out what is buffered first; one larger than the whole buffer goes out at once.
+    void poe(const char* s, std::size_t n);
+
+    // `n` bytes `c`, a field's padding: FOLGA or fewer in the room made for the field, more
+    // asking for room as they go.
+    void iguais(char c, std::size_t n) {
+        if (n > FOLGA) return iguaislongos(c, n);
+        std::memcpy(p, c == ' ' ? ESPACOS : ZEROS, FOLGA);
+        p += n;
+    }
+
+    // `v` in a field of `largura` columns as printf writes "%d": the sign before the zeros
+    // ("%03d" of -5 is "-05"), '-' over '0'. A day, an hour, a count, a year in a field of FOLGA
+    // or fewer, almost every number, is written here in its room; any other, the long way.
+    EMLINHA void numero(long v, std::size_t largura, bool esquerda, bool zeros) {
+        if (!FORMATOS_EM_LINHA || v < 0 || v >= 10000 || largura > FOLGA)
+            return numerolongo(v, largura, esquerda, zeros);
+        const unsigned u = static_cast<unsigned>(v);
+        std::size_t n;
+        char d[8] = {};  // the digits, the last n of the first four
+        if (u < 100) {
+            n = u < 10 ? 1 : 2;
+            std::memcpy(d + 2, PARES + 2 * u, 2);
+        } else {
+            n = u < 1000 ? 3 : 4;
+            std::memcpy(d, PARES + 2 * (u / 100), 2);
+            std::memcpy(d + 2, PARES + 2 * (u % 100), 2);
+        }
+        const std::size_t falta = largura > n ? largura - n : 0;
+        if (!esquerda) {
+            std::memcpy(p, zeros ? ZEROS : ESPACOS, FOLGA);
+            p += falta;
+        }
+        std::memcpy(p, d + 4 - n, 4);
+        p += n;
+        if (esquerda) {
+            std::memcpy(p, ESPACOS, FOLGA);
+            p += falta;
+        }
+    }
+
+    // Typed text in a field of `largura` columns, counted on screen (texto.h), shown as
+    // mostravel shows it; a control character shown as "?" takes the column it was counted to
+    // take. A name of printable ASCII, almost every one, is measured as it is copied, in the
+    // room made for the field; any other text asks for its own room, and then the format's
+    // room, `sala`, is made again.
+    EMLINHA void texto(const char* digitado, std::size_t largura, bool esquerda, std::size_t sala) {
+        if (FORMATOS_EM_LINHA && (esquerda || largura == 0)) {
+            std::size_t n = 0;
+            bool simples = true;  // printable ASCII: a column a byte, shown as it is
+            for (; n < LONGO && digitado[n] != '\0'; ++n) {
+                const unsigned char c = static_cast<unsigned char>(digitado[n]);
+                p[n] = static_cast<char>(c);
+                simples &= c >= 0x20 && c < 0x7F;
+            }
+            if (digitado[n] == '\0' && (simples || fluxo::mostracomoe(std::string_view(p, n)))) {
+                const std::size_t ocupa =
+                    simples || largura == 0
+                        ? n
+                        : larguratexto(std::string_view(p, n), fluxo::modo.utf8);
+                p += n;
+                if (largura > ocupa) iguais(' ', largura - ocupa);
+                return;
+            }
+        }
+        textolongo(digitado, largura, esquerda, sala);
+    }
+
+private:
+    std::size_t livre() const { return static_cast<std::size_t>(fim - p); }
+    void guarda() { fluxo::usado = static_cast<std::size_t>(p - fluxo::pendente); }
+    void descarrega();
+    void iguaislongos(char c, std::size_t n);
+    void numerolongo(long v, std::size_t largura, bool esquerda, bool zeros);
+    void textolongo(const char* digitado, std::size_t largura, bool esquerda, std::size_t sala);
+    void folgas(char c, std::size_t n);  // padding outside the room of a format
+
+    char* p;
+    char* const fim;
+};
+
+// Format table t with its arguments v, as the one writer writes it (console.cpp: escreve),
+// without the log; compiled into each call natively, the table known.
+EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v) {
+    if (fluxo::modo.cor) fluxo::poecor(t.console);
+    // The table's fields are read once: what is written could, for all the compiler knows,
+    // change them.
+    const char* const texto = t.texto;
+    const std::size_t sala = t.fixo;
+    const conversao* c = t.conversoes;
+    const conversao* const ultima = c + t.n;
+    const unsigned short* b = t.bordas + fluxo::rendicao * t.passo;
+    escrita e(sala);
+    DESENROLA
+    for (; c != ultima; ++b, ++c, ++v) {
+        e.peca(texto + b[0], b[1] - b[0]);
+        const std::size_t largura = c->largura;
+        switch (c->passo) {  // each case with its flags known, so that the compiler folds them
+        case conversao::TEXTO: e.texto(v->texto, 0, false, sala); break;
+        case conversao::TEXTO_ESQUERDA: e.texto(v->texto, largura, true, sala); break;
+        case conversao::TEXTO_DIREITA: e.texto(v->texto, largura, false, sala); break;
+        case conversao::NUMERO: e.numero(v->numero, 0, false, false); break;
+        case conversao::NUMERO_ESQUERDA: e.numero(v->numero, largura, true, false); break;
+        case conversao::NUMERO_DIREITA: e.numero(v->numero, largura, false, false); break;
+        case conversao::NUMERO_ZEROS: e.numero(v->numero, largura, false, true); break;
+        case conversao::LARGURA_DADA: {
+            // The room for a field whose width comes at run time is made here: a width too
+            // wide for the buffer is padded asking for room as it goes.
+            const long l = v++->numero;
+            const bool esquerda = c->esquerda || l < 0;  // a negative width is the '-' flag
+            const std::size_t dada = static_cast<std::size_t>(l < 0 ? -l : l);
+            e.reserva(std::min(dada, TAM_SAIDA / 2) + LONGO + DIGITOS);
+            if (c->tipo == 's') e.texto(v->texto, dada, esquerda, sala);
+            else e.numero(v->numero, dada, esquerda, c->zeros);
+            e.reserva(sala);
+            break;
+        }
+        }
+    }
+    e.peca(texto + b[0], b[1] - b[0]);
+}
+
+// The same for a format without conversions.
+EMLINHA inline void escrevesemregistro(const tabelaformato& t) {
+    if (fluxo::modo.cor) fluxo::poecor(t.console);
+    const unsigned short* b = t.bordas + fluxo::rendicao * t.passo;
+    escrita(t.fixo).peca(t.texto + b[0], b[1] - b[0]);
+}
+
+}  // namespace zuno

@@ -113,7 +113,9 @@ void escrevecom(const A&... argumentos) {
         escreve(tabelade<F, C>);
     } else {
         const valor v[] = {comovalor(argumentos)...};
-        if (FORMATOS_EM_LINHA && !fluxo::comregistro) return escrevesemregistro(tabelade<F, C>, v);
+        static constexpr unsigned char legiveis[] = {legivelde<A>()...};
+        if (FORMATOS_EM_LINHA && !fluxo::comregistro)
+            return escrevesemregistro(tabelade<F, C>, v, legiveis);
         escreve(tabelade<F, C>, v);
     }
 }

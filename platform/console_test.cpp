@@ -359,5 +359,55 @@ TEST(Console, ControlCharactersOfTypedTextShowAsQuestionMarksOnATerminal) {
               "x?[2J??\xC2\x9B\xC3\xA7\x82");
 }
 
+// A name in its entry, an array that can be read whole, is written as the same text given by a
+// pointer: whatever its length, its control characters, its bytes above ASCII, in every mode.
+TEST(Console, ANameInItsEntryIsWrittenAsTheSameTextByPointer) {
+    struct entrada {
+        char nome[33];
+        char ext[13];
+    };
+    const std::string nomes[] = {"",
+                                 "a",
+                                 "d9",
+                                 "carta",
+                                 "abcdefgh",
+                                 "abcdefghijklmno",
+                                 "abcdefghijklmnop",
+                                 "abcdefghijklmnopqrstuvwxyz012345",
+                                 "m\xC3\xBAsica",
+                                 "a\xC3\xA7"
+                                 "a\xC3\xAD",
+                                 "rel\xC3\xA1t\xC3\xB3rio",
+                                 "x\x1b[2J",
+                                 "abcdefghijklmn\x7f",
+                                 "\x7f",
+                                 "abc\xC2\x9B"
+                                 "d",
+                                 "\x82\xB0",
+                                 "~ !"};
+    const modotela modos[] = {escolhemodo(false, nullptr, "UTF-8", nullptr),
+                              escolhemodo(false, nullptr, "ANSI_X3.4-1968", nullptr),
+                              escolhemodo(true, nullptr, "UTF-8", "xterm"),
+                              escolhemodo(true, nullptr, "ANSI_X3.4-1968", "xterm")};
+    for (const modotela& m : modos) {
+        for (const std::string& nome : nomes) {
+            SCOPED_TRACE(nome);
+            entrada e{};
+            nome.copy(e.nome, sizeof e.nome - 1);
+            nome.substr(0, sizeof e.ext - 1).copy(e.ext, sizeof e.ext - 1);
+            std::string doarray, doponteiro;
+            abretela(m, &doarray);
+            cprintf("%-9s%-3s|%s.%s|\r\n"_f, e.nome, e.ext, e.nome, e.ext);
+            fechatela();
+            const char* nomep = e.nome;
+            const char* extp = e.ext;
+            abretela(m, &doponteiro);
+            cprintf("%-9s%-3s|%s.%s|\r\n"_f, nomep, extp, nomep, extp);
+            fechatela();
+            EXPECT_EQ(doarray, doponteiro);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zuno

@@ -7,11 +7,16 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
 #include "platform/texto.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace zuno {
 
@@ -137,31 +142,60 @@ public:
     // Typed text in a field of `largura` columns, counted on screen (texto.h), shown as
     // mostravel shows it; a control character shown as "?" takes the column it was counted to
     // take. A name of printable ASCII, almost every one, is measured as it is copied, in the
-    // room made for the field; any other text asks for its own room, and then the format's
-    // room, `sala`, is made again.
-    EMLINHA void texto(const char* digitado, std::size_t largura, bool esquerda, std::size_t sala) {
-        if (FORMATOS_EM_LINHA && (esquerda || largura == 0)) {
-            std::size_t n = 0;
-            bool simples = true;  // printable ASCII: a column a byte, shown as it is
+    // room made for the field, and a name in its entry, `legivel` bytes of which can be read
+    // whatever it holds, in one move. Any other text asks for its own room, and then
+    // the format's room, `sala`, is made again.
+    EMLINHA void texto(const char* digitado, std::size_t largura, bool esquerda, std::size_t sala,
+                       std::size_t legivel = 0) {
+        if (!FORMATOS_EM_LINHA || !(esquerda || largura == 0)) {
+            return textolongo(digitado, largura, esquerda, sala);
+        }
+        std::size_t n = 0;
+        bool simples = true;  // printable ASCII: a column a byte, shown as it is
+        if (legivel < 16 || !dezesseis(digitado, n, simples)) {
             for (; n < LONGO && digitado[n] != '\0'; ++n) {
                 const unsigned char c = static_cast<unsigned char>(digitado[n]);
                 p[n] = static_cast<char>(c);
                 simples &= c >= 0x20 && c < 0x7F;
             }
-            if (digitado[n] == '\0' && (simples || fluxo::mostracomoe(std::string_view(p, n)))) {
-                const std::size_t ocupa =
-                    simples || largura == 0
-                        ? n
-                        : larguratexto(std::string_view(p, n), fluxo::modo.utf8);
-                p += n;
-                if (largura > ocupa) iguais(' ', largura - ocupa);
-                return;
-            }
+        }
+        if (digitado[n] == '\0' && (simples || fluxo::mostracomoe(std::string_view(p, n)))) {
+            const std::size_t ocupa = simples || largura == 0
+                                          ? n
+                                          : larguratexto(std::string_view(p, n), fluxo::modo.utf8);
+            p += n;
+            if (largura > ocupa) iguais(' ', largura - ocupa);
+            return;
         }
         textolongo(digitado, largura, esquerda, sala);
     }
 
 private:
+    // A text of fewer than 16 bytes without a control character (C0 or DEL), of which 16 bytes
+    // can be read, copied in one move: its bytes in n, and whether all are ASCII in `simples`.
+    // False, with nothing written, for any other.
+    bool dezesseis(const char* digitado, std::size_t& n, bool& simples) {
+#ifdef __SSE2__
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digitado));
+        const unsigned nul =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+        const unsigned antes = (nul & (0 - nul)) - 1;  // the bytes before the first NUL
+        const unsigned altos = static_cast<unsigned>(_mm_movemask_epi8(x));
+        const unsigned abaixo =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20))));
+        const unsigned del =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F))));
+        if (nul == 0 || ((abaixo & ~altos) | del) & antes) return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+        n = static_cast<std::size_t>(std::countr_zero(nul));
+        simples = (altos & antes) == 0;
+        return true;
+#else
+        (void)digitado, (void)n, (void)simples;
+        return false;
+#endif
+    }
+
     std::size_t livre() const { return static_cast<std::size_t>(fim - p); }
     void guarda() { fluxo::usado = static_cast<std::size_t>(p - fluxo::pendente); }
     void descarrega();
@@ -176,7 +210,11 @@ private:
 
 // Format table t with its arguments v, as the one writer writes it (console.cpp: escreve),
 // without the log; compiled into each call natively, the table known.
-EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v) {
+// `legiveis`, when not null, holds for each argument the bytes that can be read from its first
+// (formato.h: legivelde).
+EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
+                                       const unsigned char* legiveis = nullptr) {
+    const valor* const primeiro = v;
     if (fluxo::modo.cor) fluxo::poecor(t.console);
     // The table's fields are read once: what is written could, for all the compiler knows,
     // change them.
@@ -190,10 +228,11 @@ EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v) {
     for (; c != ultima; ++b, ++c, ++v) {
         e.peca(texto + b[0], b[1] - b[0]);
         const std::size_t largura = c->largura;
+        const std::size_t legivel = legiveis ? legiveis[v - primeiro] : 0;
         switch (c->passo) {  // each case with its flags known, so that the compiler folds them
-        case conversao::TEXTO: e.texto(v->texto, 0, false, sala); break;
-        case conversao::TEXTO_ESQUERDA: e.texto(v->texto, largura, true, sala); break;
-        case conversao::TEXTO_DIREITA: e.texto(v->texto, largura, false, sala); break;
+        case conversao::TEXTO: e.texto(v->texto, 0, false, sala, legivel); break;
+        case conversao::TEXTO_ESQUERDA: e.texto(v->texto, largura, true, sala, legivel); break;
+        case conversao::TEXTO_DIREITA: e.texto(v->texto, largura, false, sala, legivel); break;
         case conversao::NUMERO: e.numero(v->numero, 0, false, false); break;
         case conversao::NUMERO_ESQUERDA: e.numero(v->numero, largura, true, false); break;
         case conversao::NUMERO_DIREITA: e.numero(v->numero, largura, false, false); break;

@@ -373,6 +373,16 @@ constexpr bool aceita() {
     return true;
 }
 
+// The bytes that can be read from a text argument's first, whatever it holds: those of a
+// character array (a name in its entry), or 0 for a pointer, whose text ends at its NUL.
+template <class A>
+constexpr unsigned char legivelde() {
+    using T = std::remove_cv_t<std::remove_reference_t<A>>;
+    if constexpr (std::is_array_v<T> && tipode<A>() == 's')
+        return static_cast<unsigned char>(std::min<std::size_t>(std::extent_v<T>, 255));
+    else return 0;
+}
+
 template <class A>
 constexpr valor comovalor(const A& a) {
     if constexpr (tipode<A>() == 's') return valor(static_cast<const char*>(a));

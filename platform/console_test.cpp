@@ -384,6 +384,10 @@ TEST(Console, ANameInItsEntryIsWrittenAsTheSameTextByPointer) {
                                  "abc\xC2\x9B"
                                  "d",
                                  "\x82\xB0",
+                                 "ab\xC3",
+                                 "e\xCC\x81t\xC3\xA9",
+                                 "\xE4\xB8\xAD\xE6\x96\x87",
+                                 "\xCB\x86\xC2\xA0\xC3\xBF",
                                  "~ !"};
     const modotela modos[] = {escolhemodo(false, nullptr, "UTF-8", nullptr),
                               escolhemodo(false, nullptr, "ANSI_X3.4-1968", nullptr),

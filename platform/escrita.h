@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -110,28 +111,34 @@ public:
     }
 
     // `v` in a field of `largura` columns as printf writes "%d": the sign before the zeros
-    // ("%03d" of -5 is "-05"), '-' over '0'. A day, an hour, a count, a year in a field of FOLGA
-    // or fewer, almost every number, is written here in its room; any other, the long way.
+    // ("%03d" of -5 is "-05"), '-' over '0'. A day, a year, a count, a size, up to six digits in a
+    // field of FOLGA or fewer, almost every number, is written here in its room; any other, the
+    // long way.
     EMLINHA void numero(long v, std::size_t largura, bool esquerda, bool zeros) {
-        if (!FORMATOS_EM_LINHA || v < 0 || v >= 10000 || largura > FOLGA)
+        if (!FORMATOS_EM_LINHA || v < 0 || v >= 1000000 || largura > FOLGA)
             return numerolongo(v, largura, esquerda, zeros);
         const unsigned u = static_cast<unsigned>(v);
         std::size_t n;
-        char d[8] = {};  // the digits, the last n of the first four
+        char d[16] = {};  // the digits, the last n of the first six
         if (u < 100) {
             n = u < 10 ? 1 : 2;
-            std::memcpy(d + 2, PARES + 2 * u, 2);
-        } else {
+            std::memcpy(d + 4, PARES + 2 * u, 2);
+        } else if (u < 10000) {
             n = u < 1000 ? 3 : 4;
-            std::memcpy(d, PARES + 2 * (u / 100), 2);
-            std::memcpy(d + 2, PARES + 2 * (u % 100), 2);
+            std::memcpy(d + 2, PARES + 2 * (u / 100), 2);
+            std::memcpy(d + 4, PARES + 2 * (u % 100), 2);
+        } else {
+            n = u < 100000 ? 5 : 6;
+            std::memcpy(d, PARES + 2 * (u / 10000), 2);
+            std::memcpy(d + 2, PARES + 2 * (u / 100 % 100), 2);
+            std::memcpy(d + 4, PARES + 2 * (u % 100), 2);
         }
         const std::size_t falta = largura > n ? largura - n : 0;
         if (!esquerda) {
             std::memcpy(p, zeros ? ZEROS : ESPACOS, FOLGA);
             p += falta;
         }
-        std::memcpy(p, d + 4 - n, 4);
+        std::memcpy(p, d + 6 - n, 8);
         p += n;
         if (esquerda) {
             std::memcpy(p, ESPACOS, FOLGA);
@@ -150,14 +157,13 @@ public:
         if (!FORMATOS_EM_LINHA || !(esquerda || largura == 0)) {
             return textolongo(digitado, largura, esquerda, sala);
         }
+        if (legivel >= 16 && dezesseis(digitado, largura)) return;
         std::size_t n = 0;
         bool simples = true;  // printable ASCII: a column a byte, shown as it is
-        if (legivel < 16 || !dezesseis(digitado, n, simples)) {
-            for (; n < LONGO && digitado[n] != '\0'; ++n) {
-                const unsigned char c = static_cast<unsigned char>(digitado[n]);
-                p[n] = static_cast<char>(c);
-                simples &= c >= 0x20 && c < 0x7F;
-            }
+        for (; n < LONGO && digitado[n] != '\0'; ++n) {
+            const unsigned char c = static_cast<unsigned char>(digitado[n]);
+            p[n] = static_cast<char>(c);
+            simples &= c >= 0x20 && c < 0x7F;
         }
         if (digitado[n] == '\0' && (simples || fluxo::mostracomoe(std::string_view(p, n)))) {
             const std::size_t ocupa = simples || largura == 0
@@ -171,29 +177,58 @@ public:
     }
 
 private:
-    // A text of fewer than 16 bytes without a control character (C0 or DEL), of which 16 bytes
-    // can be read, copied in one move: its bytes in n, and whether all are ASCII in `simples`.
-    // False, with nothing written, for any other.
-    bool dezesseis(const char* digitado, std::size_t& n, bool& simples) {
+    // A text of which 16 bytes can be read, in a field of `largura` columns: when it is shorter
+    // than 16 bytes and shown as it is, and of ASCII or Latin letters with their marks (two
+    // bytes, C2 to CB, each one column: texto.h, latinasdeumacoluna), it is copied in one move
+    // and measured by its masks of bytes. False, with nothing written, for any other.
+    bool dezesseis(const char* digitado, std::size_t largura) {
 #ifdef __SSE2__
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digitado));
-        const unsigned nul =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_setzero_si128())));
+        auto mascara = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+        auto abaixode = [&](int c) {
+            return mascara(_mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(c))));
+        };
+        const unsigned nul = mascara(_mm_cmpeq_epi8(x, _mm_setzero_si128()));
         const unsigned antes = (nul & (0 - nul)) - 1;  // the bytes before the first NUL
-        const unsigned altos = static_cast<unsigned>(_mm_movemask_epi8(x));
-        const unsigned abaixo =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(x, _mm_set1_epi8(0x20))));
-        const unsigned del =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F))));
-        if (nul == 0 || ((abaixo & ~altos) | del) & antes) return false;
+        const unsigned altos = mascara(x) & antes;     // above ASCII: below 0 as signed bytes
+        const unsigned del = mascara(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)));
+        if (nul == 0 || (((abaixode(0x20) & ~altos) | del) & antes)) return false;
+        const std::size_t n = static_cast<std::size_t>(std::countr_zero(nul));
+        std::size_t ocupa = n;
+        if (altos && fluxo::modo.utf8) {
+            // Signed, 0x80 to 0xBF (the bytes that go on a character) are below 0xC0, and C2 to
+            // CB stand between C1 and CC.
+            const unsigned seguintes = abaixode(0xC0) & altos;
+            const unsigned primeiros = abaixode(0xCC) & altos & ~abaixode(0xC2);
+            const unsigned pares = primeiros << 1;
+            if ((seguintes | primeiros) != altos || pares != seguintes || !latinasdeumacoluna())
+                return false;
+            // On a terminal U+0080 to U+009F, C2 then 80 to 9F, are control characters.
+            const unsigned c1 =
+                (mascara(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC2)))) << 1) &
+                abaixode(0xA0) & seguintes;
+            if (c1 && fluxo::modo.terminal) return false;
+            ocupa -= uns(seguintes);
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
-        n = static_cast<std::size_t>(std::countr_zero(nul));
-        simples = (altos & antes) == 0;
+        p += n;
+        if (largura > ocupa) iguais(' ', largura - ocupa);
         return true;
 #else
-        (void)digitado, (void)n, (void)simples;
+        (void)digitado, (void)largura;
         return false;
 #endif
+    }
+
+    // The bits set in a mask of 16 bytes; std::popcount is a call where the instruction may be
+    // missing.
+    static std::size_t uns(unsigned m) {
+        static constexpr auto tabela = [] {
+            std::array<unsigned char, 256> t{};
+            for (unsigned i = 1; i < 256; ++i) t[i] = static_cast<unsigned char>(t[i / 2] + i % 2);
+            return t;
+        }();
+        return tabela[m & 0xFF] + tabela[(m >> 8) & 0xFF];
     }
 
     std::size_t livre() const { return static_cast<std::size_t>(fim - p); }

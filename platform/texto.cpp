@@ -129,6 +129,15 @@ std::size_t bytesdocaractere(std::string_view s) {
     return umcaractere(s.data(), s.size(), colunas);
 }
 
+bool latinasdeumacoluna() {
+    static const bool todas = [] {
+        const auto& t = colunasdeduplas();
+        return std::all_of(t.begin(), t.begin() + (0x300 - 0x80),
+                           [](unsigned char w) { return w == 1; });
+    }();
+    return todas;
+}
+
 void defineutf8(bool utf8) { regrasutf8 = utf8; }
 
 bool saidautf8() { return regrasutf8; }

@@ -32,6 +32,10 @@ std::size_t larguratexto(std::string_view s, bool utf8);
 // "ção" 2, "\xC3(" 1 (a byte not part of a valid sequence), "a" 1.
 std::size_t bytesdocaractere(std::string_view s);
 
+// Whether every character of two bytes from C2 to CB (U+0080 to U+02FF: the Latin letters with
+// their marks) takes one column under the UTF-8 rules, as the C library says.
+bool latinasdeumacoluna();
+
 // The rules of the console's mode, which abretela (console.h) sets here when it starts the
 // stream, before anything is measured: UTF-8 when `utf8`, else bytes. Bytes until then.
 void defineutf8(bool utf8);

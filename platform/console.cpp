@@ -147,13 +147,17 @@ std::size_t controleem(std::string_view digitado, std::size_t i) {
     return c1 ? 2 : 0;
 }
 
-void poe(std::string_view s) { escrita().poe(s.data(), s.size()); }
+void poe(std::string_view s) {
+    escrita e;
+    e.poe(s.data(), s.size());
+    e.guarda();
+}
 
 }  // namespace
 
 namespace fluxo {
 
-void poecor(bool console) { poesgr(console ? sgrdacor(cordos) : 39); }
+void poecor(bool console) noexcept { poesgr(console ? sgrdacor(cordos) : 39); }
 
 // Typed text as mostravel shows it, without a copy: runs of it between the characters that
 // become "?".
@@ -176,7 +180,7 @@ void poemostravel(std::string_view digitado) {
 
 // Whether typed text is shown as it is (mostravel): off a terminal always; on one, when it holds
 // no control character.
-bool mostracomoe(std::string_view texto) {
+bool mostracomoe(std::string_view texto) noexcept {
     if (!modo.terminal) return true;
     for (std::size_t i = 0; i < texto.size(); ++i)
         if (controleem(texto, i)) return false;
@@ -185,34 +189,46 @@ bool mostracomoe(std::string_view texto) {
 
 }  // namespace fluxo
 
-void escrita::descarrega() {
-    guarda();
+char* escrita::descarregado(char* p) noexcept {
+    usado = static_cast<std::size_t>(p - pendente);
     zuno::descarrega();
-    p = pendente;
+    return pendente;
 }
 
-void escrita::poe(const char* s, std::size_t n) {
-    if (n > livre()) {
-        descarrega();
-        if (n > TAM_SAIDA) return despeja(s, n);
+char* escrita::poelongo(char* p, const char* s, std::size_t n) noexcept {
+    if (n > static_cast<std::size_t>(pendente + TAM_SAIDA - p)) {
+        p = descarregado(p);
+        if (n > TAM_SAIDA) {
+            despeja(s, n);
+            return p;
+        }
     }
     std::memcpy(p, s, n);
-    p += n;
+    return p + n;
 }
 
-void escrita::iguaislongos(char c, std::size_t n) {
+char* escrita::iguaislongos(char* p, char c, std::size_t n) noexcept {
     while (n > 0) {
-        if (livre() == 0) descarrega();
-        const std::size_t k = std::min(n, livre());
+        if (p == pendente + TAM_SAIDA) p = descarregado(p);
+        const std::size_t k = std::min(n, static_cast<std::size_t>(pendente + TAM_SAIDA - p));
         std::memset(p, c, k);
         p += k;
         n -= k;
     }
+    return p;
+}
+
+char* escrita::folgas(char* p, char c, std::size_t n) noexcept {
+    if (n > FOLGA) return iguaislongos(p, c, n);
+    if (static_cast<std::size_t>(pendente + TAM_SAIDA - p) < FOLGA) p = descarregado(p);
+    std::memcpy(p, c == ' ' ? ESPACOS : ZEROS, FOLGA);
+    return p + n;
 }
 
 // Digits two at a time from a table (the library's to_chars is not inlined, and cost three
 // times as much), then the padding, the sign and the digits asking for room.
-void escrita::numerolongo(long v, std::size_t largura, bool esquerda, bool zeros) {
+char* escrita::numerolongo(char* p, long v, std::size_t largura, bool esquerda,
+                           bool zeros) noexcept {
     const bool negativo = v < 0;
     unsigned long m =
         negativo ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
@@ -230,32 +246,29 @@ void escrita::numerolongo(long v, std::size_t largura, bool esquerda, bool zeros
     }
     const std::size_t n = static_cast<std::size_t>(digitos + DIGITOS - inicio);
     const std::size_t falta = largura > n + negativo ? largura - n - negativo : 0;
-    if (!esquerda && !zeros) folgas(' ', falta);
-    if (negativo) poe("-", 1);
-    if (!esquerda && zeros) folgas('0', falta);
-    poe(inicio, n);
-    if (esquerda) folgas(' ', falta);
+    if (!esquerda && !zeros) p = folgas(p, ' ', falta);
+    if (negativo) p = poelongo(p, "-", 1);
+    if (!esquerda && zeros) p = folgas(p, '0', falta);
+    p = poelongo(p, inicio, n);
+    if (esquerda) p = folgas(p, ' ', falta);
+    return p;
 }
 
 // Text that is not printable ASCII shown as it is, or longer than LONGO, or to the right of its
 // field: measured first, then written in runs by poemostravel, asking for room; then the
 // format's room is made again.
-void escrita::textolongo(const char* digitado, std::size_t largura, bool esquerda,
-                         std::size_t sala) {
+char* escrita::textolongo(char* p, const char* digitado, std::size_t largura, bool esquerda,
+                          std::size_t sala) noexcept {
     const std::string_view t(digitado);
     const std::size_t ocupa = largura > 0 ? larguratexto(t, modo.utf8) : 0;
     const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
-    if (!esquerda) folgas(' ', falta);
-    guarda();
+    if (!esquerda) p = folgas(p, ' ', falta);
+    usado = static_cast<std::size_t>(p - pendente);
     fluxo::poemostravel(t);
     p = pendente + usado;
-    if (esquerda) folgas(' ', falta);
-    reserva(sala);
-}
-
-void escrita::folgas(char c, std::size_t n) {
-    reserva(FOLGA);
-    iguais(c, n);
+    if (esquerda) p = folgas(p, ' ', falta);
+    if (sala > static_cast<std::size_t>(pendente + TAM_SAIDA - p)) p = descarregado(p);
+    return p;
 }
 
 void escreve(const tabelaformato& t, const valor* v) {

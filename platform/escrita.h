@@ -50,11 +50,11 @@ extern int rendicao;      // formato.h: 2 for a terminal, plus 1 for UTF-8
 extern bool comregistro;  // a log is kept: the one writer writes it too (escreve)
 
 // The colour of a format's text, where colours are sent: console text's, or the default.
-void poecor(bool console);
+void poecor(bool console) noexcept;
 
 // Whether typed text is shown as it is (console.h: mostravel): off a terminal always; on one,
 // when it holds no control character.
-bool mostracomoe(std::string_view texto);
+bool mostracomoe(std::string_view texto) noexcept;
 
 // Typed text as mostravel shows it, without a copy.
 void poemostravel(std::string_view digitado);
@@ -79,13 +79,15 @@ class escrita {
 public:
     escrita() : p(fluxo::pendente + fluxo::usado), fim(fluxo::pendente + TAM_SAIDA) {}
     explicit escrita(std::size_t sala) : escrita() { reserva(sala); }
-    ~escrita() { guarda(); }
     escrita(const escrita&) = delete;
     escrita& operator=(const escrita&) = delete;
 
+    // The write position stored back, when the writing ends.
+    void guarda() { fluxo::usado = static_cast<std::size_t>(p - fluxo::pendente); }
+
     // At least `sala` bytes of room from here on, `sala` no more than TAM_SAIDA.
     void reserva(std::size_t sala) {
-        if (sala > livre()) descarrega();
+        if (sala > livre()) p = descarregado(p);
     }
 
     // A format's piece, in its room: its text has CURTO readable bytes after it (formato.h), so
@@ -100,12 +102,15 @@ public:
 
     // `n` bytes at `s`, asking for room first. A text that does not fit in the room left sends
     // out what is buffered first; one larger than the whole buffer goes out at once.
-    void poe(const char* s, std::size_t n);
+    void poe(const char* s, std::size_t n) { p = poelongo(p, s, n); }
 
     // `n` bytes `c`, a field's padding: FOLGA or fewer in the room made for the field, more
     // asking for room as they go.
     void iguais(char c, std::size_t n) {
-        if (n > FOLGA) return iguaislongos(c, n);
+        if (n > FOLGA) {
+            p = iguaislongos(p, c, n);
+            return;
+        }
         std::memcpy(p, c == ' ' ? ESPACOS : ZEROS, FOLGA);
         p += n;
     }
@@ -115,8 +120,10 @@ public:
     // field of FOLGA or fewer, almost every number, is written here in its room; any other, the
     // long way.
     EMLINHA void numero(long v, std::size_t largura, bool esquerda, bool zeros) {
-        if (!FORMATOS_EM_LINHA || v < 0 || v >= 1000000 || largura > FOLGA)
-            return numerolongo(v, largura, esquerda, zeros);
+        if (!FORMATOS_EM_LINHA || v < 0 || v >= 1000000 || largura > FOLGA) {
+            p = numerolongo(p, v, largura, esquerda, zeros);
+            return;
+        }
         const unsigned u = static_cast<unsigned>(v);
         std::size_t n;
         char d[16] = {};  // the digits, the last n of the first six
@@ -155,7 +162,8 @@ public:
     EMLINHA void texto(const char* digitado, std::size_t largura, bool esquerda, std::size_t sala,
                        std::size_t legivel = 0) {
         if (!FORMATOS_EM_LINHA || !(esquerda || largura == 0)) {
-            return textolongo(digitado, largura, esquerda, sala);
+            p = textolongo(p, digitado, largura, esquerda, sala);
+            return;
         }
         if (legivel >= 16 && dezesseis(digitado, largura)) return;
         std::size_t n = 0;
@@ -173,7 +181,7 @@ public:
             if (largura > ocupa) iguais(' ', largura - ocupa);
             return;
         }
-        textolongo(digitado, largura, esquerda, sala);
+        p = textolongo(p, digitado, largura, esquerda, sala);
     }
 
 private:
@@ -232,12 +240,18 @@ private:
     }
 
     std::size_t livre() const { return static_cast<std::size_t>(fim - p); }
-    void guarda() { fluxo::usado = static_cast<std::size_t>(p - fluxo::pendente); }
-    void descarrega();
-    void iguaislongos(char c, std::size_t n);
-    void numerolongo(long v, std::size_t largura, bool esquerda, bool zeros);
-    void textolongo(const char* digitado, std::size_t largura, bool esquerda, std::size_t sala);
-    void folgas(char c, std::size_t n);  // padding outside the room of a format
+
+    // The long ways, in console.cpp: each takes the write position and gives back the new one,
+    // so that this object's own never leaves the registers it is kept in.
+    static char* descarregado(char* p) noexcept;  // all up to p sent out: the buffer's start
+    static char* poelongo(char* p, const char* s, std::size_t n) noexcept;
+    static char* iguaislongos(char* p, char c, std::size_t n) noexcept;
+    static char* folgas(char* p, char c,
+                        std::size_t n) noexcept;  // padding outside a format's room
+    static char* numerolongo(char* p, long v, std::size_t largura, bool esquerda,
+                             bool zeros) noexcept;
+    static char* textolongo(char* p, const char* digitado, std::size_t largura, bool esquerda,
+                            std::size_t sala) noexcept;
 
     char* p;
     char* const fim;
@@ -287,13 +301,16 @@ EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
         }
     }
     e.peca(texto + b[0], b[1] - b[0]);
+    e.guarda();
 }
 
 // The same for a format without conversions.
 EMLINHA inline void escrevesemregistro(const tabelaformato& t) {
     if (fluxo::modo.cor) fluxo::poecor(t.console);
     const unsigned short* b = t.bordas + fluxo::rendicao * t.passo;
-    escrita(t.fixo).peca(t.texto + b[0], b[1] - b[0]);
+    escrita e(t.fixo);
+    e.peca(t.texto + b[0], b[1] - b[0]);
+    e.guarda();
 }
 
 }  // namespace zuno

@@ -115,7 +115,7 @@ std::size_t contacaracteres(std::string_view s, bool utf8) {
     return caracteres;
 }
 
-std::size_t larguratexto(std::string_view s, bool utf8) {
+std::size_t larguratexto(std::string_view s, bool utf8) noexcept {
     if (!utf8) return s.size();
     std::size_t caracteres, colunas;
     medeutf8(s, caracteres, colunas);
@@ -129,7 +129,7 @@ std::size_t bytesdocaractere(std::string_view s) {
     return umcaractere(s.data(), s.size(), colunas);
 }
 
-bool latinasdeumacoluna() {
+bool latinasdeumacoluna() noexcept {
     static const bool todas = [] {
         const auto& t = colunasdeduplas();
         return std::all_of(t.begin(), t.begin() + (0x300 - 0x80),

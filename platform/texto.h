@@ -26,7 +26,7 @@ const std::size_t MAX_BYTES_CARACTERE = 4;
 std::size_t contacaracteres(std::string_view s, bool utf8);
 
 // Columns on screen: "中文" takes 4 in UTF-8, "e" with U+0301 after it takes 1.
-std::size_t larguratexto(std::string_view s, bool utf8);
+std::size_t larguratexto(std::string_view s, bool utf8) noexcept;
 
 // The bytes of the first character of `s`, which is not empty, under the UTF-8 rules:
 // "ção" 2, "\xC3(" 1 (a byte not part of a valid sequence), "a" 1.
@@ -34,7 +34,7 @@ std::size_t bytesdocaractere(std::string_view s);
 
 // Whether every character of two bytes from C2 to CB (U+0080 to U+02FF: the Latin letters with
 // their marks) takes one column under the UTF-8 rules, as the C library says.
-bool latinasdeumacoluna();
+bool latinasdeumacoluna() noexcept;
 
 // The rules of the console's mode, which abretela (console.h) sets here when it starts the
 // stream, before anything is measured: UTF-8 when `utf8`, else bytes. Bytes until then.

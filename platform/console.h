@@ -114,8 +114,9 @@ void escrevecom(const A&... argumentos) {
     } else {
         const valor v[] = {comovalor(argumentos)...};
         static constexpr unsigned char legiveis[] = {legivelde<A>()...};
+        constexpr unsigned long long iguais = pecasiguais<F, C>();
         if (FORMATOS_EM_LINHA && !fluxo::comregistro)
-            return escrevesemregistro(tabelade<F, C>, v, legiveis);
+            return escrevesemregistro(tabelade<F, C>, v, legiveis, iguais);
         escreve(tabelade<F, C>, v);
     }
 }

@@ -262,7 +262,8 @@ private:
 // `legiveis`, when not null, holds for each argument the bytes that can be read from its first
 // (formato.h: legivelde).
 EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
-                                       const unsigned char* legiveis = nullptr) {
+                                       const unsigned char* legiveis = nullptr,
+                                       unsigned long long iguais = 0) {
     const valor* const primeiro = v;
     if (fluxo::modo.cor) fluxo::poecor(t.console);
     // The table's fields are read once: what is written could, for all the compiler knows,
@@ -272,10 +273,15 @@ EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
     const conversao* c = t.conversoes;
     const conversao* const ultima = c + t.n;
     const unsigned short* b = t.bordas + fluxo::rendicao * t.passo;
+    // Piece k alike in every rendering (`iguais`, formato.h: pecasiguais) is read from the first
+    // rendering's borders, which natively the compiler knows.
+    const unsigned short* const primeira = t.bordas;
+    auto borda = [&](std::size_t k) { return k < 64 && (iguais >> k & 1) ? primeira + k : b; };
     escrita e(sala);
     DESENROLA
     for (; c != ultima; ++b, ++c, ++v) {
-        e.peca(texto + b[0], b[1] - b[0]);
+        const unsigned short* bk = borda(static_cast<std::size_t>(c - t.conversoes));
+        e.peca(texto + bk[0], bk[1] - bk[0]);
         const std::size_t largura = c->largura;
         const std::size_t legivel = legiveis ? legiveis[v - primeiro] : 0;
         switch (c->passo) {  // each case with its flags known, so that the compiler folds them
@@ -300,7 +306,8 @@ EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
         }
         }
     }
-    e.peca(texto + b[0], b[1] - b[0]);
+    const unsigned short* bk = borda(t.n);
+    e.peca(texto + bk[0], bk[1] - bk[0]);
     e.guarda();
 }
 

@@ -298,6 +298,33 @@ inline constexpr tabelaformato tabelade{
     static_cast<unsigned char>(unica<F, C>() ? 0 : contaconversoes<F>() + 2),
     C};
 
+// Bit k set when piece k of F (formato.h: tabelaformato) is the same in every rendering, so that
+// the writer may read it from the first rendering's borders, which the compiler knows.
+template <literal F, bool C>
+constexpr unsigned long long pecasiguais() {
+    constexpr std::size_t K = contaconversoes<F>();
+    const auto x = rendicao<F, C>(0);
+    auto peca = [](const auto& r, std::size_t k, std::size_t& de, std::size_t& ate) {
+        de = k == 0 ? 0 : r.cortes[k - 1];
+        ate = k == K ? r.tamanho : r.cortes[k];
+    };
+    unsigned long long iguais = 0;
+    for (std::size_t k = 0; k <= K && k < 64; ++k) {
+        bool igual = true;
+        for (int q = 1; q < RENDICOES && igual; ++q) {
+            const auto y = rendicao<F, C>(q);
+            std::size_t a, b, c, d;
+            peca(x, k, a, b);
+            peca(y, k, c, d);
+            igual = b - a == d - c;
+            for (std::size_t i = 0; igual && i < b - a; ++i)
+                igual = x.texto[a + i] == y.texto[c + i];
+        }
+        if (igual) iguais |= 1ull << k;
+    }
+    return iguais;
+}
+
 // The kinds of argument format F takes, in order ('d' for a '*' width too), then 0s.
 template <literal F>
 constexpr auto pede() {

@@ -26,16 +26,16 @@ char buffer[TAM_SAIDA + FOLGA];
 namespace fluxo {
 modotela modo;
 char* pendente = buffer;
-std::size_t usado = 0;
+char* escrito = buffer;
 int rendicao = 0;
 bool comregistro = false;
 }  // namespace fluxo
 
 using fluxo::comregistro;
+using fluxo::escrito;
 using fluxo::modo;
 using fluxo::pendente;
 using fluxo::rendicao;
-using fluxo::usado;
 
 namespace {
 
@@ -104,7 +104,7 @@ struct outrofluxo {
     const char* nome = "";
     char buffer[TAM_SAIDA + FOLGA];
     char* pendente = buffer;
-    std::size_t usado = 0;
+    char* escrito = buffer;
     int rendicao = 0;
     int sgratual = 39;
 };
@@ -115,7 +115,7 @@ void troca() {
     std::swap(captura, registro.captura);
     std::swap(saida, registro.saida);
     std::swap(pendente, registro.pendente);
-    std::swap(usado, registro.usado);
+    std::swap(escrito, registro.escrito);
     std::swap(rendicao, registro.rendicao);
     std::swap(sgratual, registro.sgratual);
     trocado = !trocado;
@@ -190,7 +190,7 @@ bool mostracomoe(std::string_view texto) noexcept {
 }  // namespace fluxo
 
 char* escrita::descarregado(char* p) noexcept {
-    usado = static_cast<std::size_t>(p - pendente);
+    escrito = p;
     zuno::descarrega();
     return pendente;
 }
@@ -263,9 +263,9 @@ char* escrita::textolongo(char* p, const char* digitado, std::size_t largura, bo
     const std::size_t ocupa = largura > 0 ? larguratexto(t, modo.utf8) : 0;
     const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
     if (!esquerda) p = folgas(p, ' ', falta);
-    usado = static_cast<std::size_t>(p - pendente);
+    escrito = p;
     fluxo::poemostravel(t);
-    p = pendente + usado;
+    p = escrito;
     if (esquerda) p = folgas(p, ' ', falta);
     if (sala > static_cast<std::size_t>(pendente + TAM_SAIDA - p)) p = descarregado(p);
     return p;
@@ -307,7 +307,7 @@ void abretela(const modotela& m, std::string* destino) {
     modo = m;
     defineutf8(m.utf8);
     captura = destino;
-    usado = 0;
+    escrito = pendente;
     rendicao = (m.terminal ? 2 : 0) | (m.utf8 ? 1 : 0);
     cordos = 7;
     sgratual = 39;
@@ -317,8 +317,8 @@ void antesdedescarregar(void (*antes)()) { antesdesair = antes; }
 
 void descarrega() {
     if (antesdesair && !trocado) antesdesair();
-    despeja(pendente, usado);
-    usado = 0;
+    despeja(pendente, static_cast<std::size_t>(escrito - pendente));
+    escrito = pendente;
     noregistro([] { descarrega(); });
 }
 
@@ -329,7 +329,7 @@ void abreregistro(int fd, const char* nome, std::string* destino) {
     registro.captura = destino;
     registro.saida = fd;
     registro.nome = nome;
-    registro.usado = 0;
+    registro.escrito = registro.pendente;
     registro.rendicao = modo.utf8 ? 1 : 0;
     registro.sgratual = 39;
     errodoregistro = 0;
@@ -341,13 +341,14 @@ void registratexto(std::string_view digitado) {
 }
 
 std::string tomalinha() {
-    const std::string_view feito(pendente, usado);
+    const std::string_view feito(pendente, static_cast<std::size_t>(escrito - pendente));
     auto depois = [&](std::string_view marca) {  // where what follows the last `marca` starts
         std::size_t p = feito.rfind(marca);
         return p == std::string_view::npos ? 0 : p + marca.size();
     };
-    usado = std::max(depois("\n"), depois(LIMPA));
-    return std::string(feito.substr(usado));
+    const std::size_t fica = std::max(depois("\n"), depois(LIMPA));
+    escrito = pendente + fica;
+    return std::string(feito.substr(fica));
 }
 
 void falhaes(const char* oque, int erro) {

@@ -42,10 +42,11 @@ inline constexpr std::size_t FOLGA = 16;
 static_assert(CURTO <= FOLGA);
 
 extern modotela modo;
-// Written but not yet flushed: the first `usado` of TAM_SAIDA bytes at `pendente`, with FOLGA
-// more after them, for moves of a fixed size that may land past what they write.
+// Written but not yet flushed: the bytes from `pendente` to `escrito`, of the TAM_SAIDA bytes
+// at `pendente`, with FOLGA more after them, for moves of a fixed size that may land past what
+// they write.
 extern char* pendente;
-extern std::size_t usado;
+extern char* escrito;
 extern int rendicao;      // formato.h: 2 for a terminal, plus 1 for UTF-8
 extern bool comregistro;  // a log is kept: the one writer writes it too (escreve)
 
@@ -77,13 +78,13 @@ class escrita {
         "8081828384858687888990919293949596979899";
 
 public:
-    escrita() : p(fluxo::pendente + fluxo::usado), fim(fluxo::pendente + TAM_SAIDA) {}
+    escrita() : p(fluxo::escrito), fim(fluxo::pendente + TAM_SAIDA) {}
     explicit escrita(std::size_t sala) : escrita() { reserva(sala); }
     escrita(const escrita&) = delete;
     escrita& operator=(const escrita&) = delete;
 
     // The write position stored back, when the writing ends.
-    void guarda() { fluxo::usado = static_cast<std::size_t>(p - fluxo::pendente); }
+    void guarda() { fluxo::escrito = p; }
 
     // At least `sala` bytes of room from here on, `sala` no more than TAM_SAIDA.
     void reserva(std::size_t sala) {

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -29,20 +28,22 @@ char* pendente = buffer;
 char* escrito = buffer;
 int rendicao = 0;
 bool comregistro = false;
+int sgratual = 39;
+int sgrconsole = 39;
 }  // namespace fluxo
 
 using fluxo::comregistro;
 using fluxo::escrito;
 using fluxo::modo;
 using fluxo::pendente;
+using fluxo::poesgr;
 using fluxo::rendicao;
+using fluxo::sgratual;
 
 namespace {
 
 std::string* captura = nullptr;  // tests collect here; null: file descriptor `saida`
 int saida = 1;
-int cordos = 7;     // the colour last set with textcolor
-int sgratual = 39;  // the SGR colour the terminal shows now; 39 is its default
 void (*antesdesair)() = nullptr;
 
 bool trocado = false;    // the log's state is the one in place
@@ -85,14 +86,15 @@ void despeja(const char* p, std::size_t n) {
 // Text of any source, asking for room as it goes (escrita::poe, below).
 void poe(std::string_view s);
 
-// Sets the terminal's colour to SGR code `sgr`, when it shows another; only where colours are
-// sent (the callers ask modo.cor first, before working out the code).
-void poesgr(int sgr) {
-    if (sgr == sgratual) return;
-    char s[8] = "\x1b[";
-    char* fim = std::to_chars(s + 2, s + sizeof s - 1, sgr).ptr;
-    *fim++ = 'm';
-    poe(std::string_view(s, static_cast<std::size_t>(fim - s)));
+// Sets the terminal's colour to SGR code `sgr`, which it does not show; only where colours are
+// sent (the callers ask modo.cor first, before working out the code: escrita.h, poesgr).
+void mudasgr(int sgr) {
+    // Every code of the palette has two digits: ESC [ 9 3 m.
+    const char s[CURTO] = {'\x1b', '[', static_cast<char>('0' + sgr / 10),
+                           static_cast<char>('0' + sgr % 10), 'm'};
+    escrita e(sizeof s);
+    e.peca(s, 5);
+    e.guarda();
     sgratual = sgr;
 }
 
@@ -157,7 +159,9 @@ void poe(std::string_view s) {
 
 namespace fluxo {
 
-void poecor(bool console) noexcept { poesgr(console ? sgrdacor(cordos) : 39); }
+void poesgr(int sgr) noexcept {
+    if (sgr != sgratual) mudasgr(sgr);
+}
 
 // Typed text as mostravel shows it, without a copy: runs of it between the characters that
 // become "?".
@@ -285,7 +289,7 @@ void repete(const char* texto, const unsigned short* inicio, const unsigned shor
             int vezes) {
     if (vezes <= 0) return;
     noregistro([&] { repete(texto, inicio, unidade, vezes); });
-    if (modo.cor) poesgr(sgrdacor(cordos));
+    if (modo.cor) poesgr(fluxo::sgrconsole);
     for (; vezes > 0; vezes -= MAX_CORRIDA) {
         const std::size_t n = static_cast<std::size_t>(std::min(vezes, MAX_CORRIDA));
         poe(std::string_view(texto + inicio[rendicao], n * unidade[rendicao]));
@@ -309,7 +313,7 @@ void abretela(const modotela& m, std::string* destino) {
     captura = destino;
     escrito = pendente;
     rendicao = (m.terminal ? 2 : 0) | (m.utf8 ? 1 : 0);
-    cordos = 7;
+    fluxo::sgrconsole = sgrdacor(7);
     sgratual = 39;
 }
 
@@ -365,7 +369,7 @@ void clrscr() {
     if (modo.escapes) poe(LIMPA);
 }
 
-void textcolor(int cor) { cordos = cor; }
+void textcolor(int cor) { fluxo::sgrconsole = sgrdacor(cor); }
 
 bool temdicas() { return modo.terminal; }
 

@@ -109,14 +109,16 @@ void escrevecom(const A&... argumentos) {
     static_assert(aceita<F, A...>(), "the arguments do not match the format");
     static_assert(tabelade<F, C>.fixo <= TAM_SAIDA, "a format too long for the stream's buffer");
     if constexpr (sizeof...(A) == 0) {
-        if (FORMATOS_EM_LINHA && !fluxo::comregistro) return escrevesemregistro(tabelade<F, C>);
+        if constexpr (FORMATOS_EM_LINHA)
+            if (!fluxo::comregistro) return escrevesemregistro(tabelade<F, C>);
         escreve(tabelade<F, C>);
     } else {
         const valor v[] = {comovalor(argumentos)...};
-        static constexpr unsigned char legiveis[] = {legivelde<A>()...};
-        constexpr unsigned long long iguais = pecasiguais<F, C>();
-        if (FORMATOS_EM_LINHA && !fluxo::comregistro)
-            return escrevesemregistro(tabelade<F, C>, v, legiveis, iguais);
+        if constexpr (FORMATOS_EM_LINHA) {
+            static constexpr unsigned char legiveis[] = {legivelde<A>()...};
+            constexpr unsigned long long iguais = pecasiguais<F, C>();
+            if (!fluxo::comregistro) return escrevesemregistro(tabelade<F, C>, v, legiveis, iguais);
+        }
         escreve(tabelade<F, C>, v);
     }
 }

@@ -3,7 +3,8 @@
 // It stands in a header so that, natively, each call of printf and cprintf is compiled with its
 // format's table in hand: the compiler folds the table's borders, kinds and widths into the
 // code of that call, and what is left is the copies and the fields. The page, built for size,
-// calls the one writer that console.cpp compiles from the same code (escreve).
+// calls the one writer that console.cpp compiles from the same code (escreve). console.h
+// includes it after the declarations it reads.
 #pragma once
 
 #include <algorithm>
@@ -50,8 +51,12 @@ extern char* escrito;
 extern int rendicao;      // formato.h: 2 for a terminal, plus 1 for UTF-8
 extern bool comregistro;  // a log is kept: the one writer writes it too (escreve)
 
-// The colour of a format's text, where colours are sent: console text's, or the default.
-void poecor(bool console) noexcept;
+// Where colours are sent: the SGR colour the terminal shows now (39, its default, the colour of
+// standard-output text), and that of console text (textcolor's); poesgr sets the terminal's
+// when it shows another.
+extern int sgratual;
+extern int sgrconsole;
+void poesgr(int sgr) noexcept;
 
 // Whether typed text is shown as it is (console.h: mostravel): off a terminal always; on one,
 // when it holds no control character.
@@ -266,7 +271,8 @@ EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
                                        const unsigned char* legiveis = nullptr,
                                        unsigned long long iguais = 0) {
     const valor* const primeiro = v;
-    if (fluxo::modo.cor) fluxo::poecor(t.console);
+    if (fluxo::modo.cor && (t.console ? fluxo::sgrconsole : 39) != fluxo::sgratual)
+        fluxo::poesgr(t.console ? fluxo::sgrconsole : 39);
     // The table's fields are read once: what is written could, for all the compiler knows,
     // change them.
     const char* const texto = t.texto;
@@ -314,7 +320,8 @@ EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
 
 // The same for a format without conversions.
 EMLINHA inline void escrevesemregistro(const tabelaformato& t) {
-    if (fluxo::modo.cor) fluxo::poecor(t.console);
+    if (fluxo::modo.cor && (t.console ? fluxo::sgrconsole : 39) != fluxo::sgratual)
+        fluxo::poesgr(t.console ? fluxo::sgrconsole : 39);
     const unsigned short* b = t.bordas + fluxo::rendicao * t.passo;
     escrita e(t.fixo);
     e.peca(t.texto + b[0], b[1] - b[0]);

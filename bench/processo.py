@@ -448,8 +448,17 @@ def principais(perfil, quantas=5):
             continue
         nome = re.sub(r" \[[^]]*\]$", "", nome)  # the object file
         nome = re.sub(r"^(\?\?\?|[^:]*\.[A-Za-z]+):", "", nome)  # the source file
-        funcoes.append((float(parte), semargumentos(nome)))
+        funcoes.append((float(parte), comoformato(semargumentos(nome))))
     return funcoes[:quantas]
+
+
+def comoformato(nome):
+    """The compiled format in a function's name shown as its literal: zuno::literal<5ul>{char [5]
+    {(char)37, (char)51, (char)105, (char)32}} -> "%3i "."""
+    def literal(m):
+        bytes_ = bytes(int(c) % 256 for c in re.findall(r"\(char\)(-?\d+)", m.group(0)))
+        return '"%s"' % bytes_.rstrip(b"\0").decode("latin-1").encode("unicode_escape").decode()
+    return re.sub(r"zuno::literal<\d+ul>\{char \[\d+\]\{[^}]*\}\}", literal, nome)
 
 
 def semargumentos(nome):
@@ -618,13 +627,14 @@ def main():
         if callgrind:
             # 100,000 lines is the figure; 10,000 beside it shows the cost per line is flat
             vazio = instrucoes(zuno, "/dev/null", os.path.join(pasta, "saida.callgrind"))
-            for n in (10_000, 100_000):
-                entrada = os.path.join(pasta, "sessao.%d" % n)
+            for nome, n in [("turma", 100_000), ("sessao", 10_000), ("sessao", 100_000)]:
+                entrada = os.path.join(pasta, "%s.%d" % (nome, n))
                 saida = os.path.join(pasta, "saida.callgrind")
-                perfil = os.path.join(pasta, "callgrind.%d" % n)
+                perfil = os.path.join(pasta, "callgrind.%s.%d" % (nome, n))
                 ir = instrucoes(zuno, entrada, saida, perfil)
-                print("callgrind, %d lines: %.0f instructions/line (%.0f net of start-up),"
-                      " %.1f per output byte" % (n, ir / n, (ir - vazio) / n,
+                print("callgrind, %s%d lines: %.0f instructions/line (%.0f net of start-up),"
+                      " %.1f per output byte" % ("class's mix, " if nome == "turma" else "", n,
+                                                 ir / n, (ir - vazio) / n,
                                                  ir / os.path.getsize(saida)))
             if shutil.which("callgrind_annotate"):  # where the next step starts from
                 print("top five functions by instructions of their own, 100,000 lines:")

@@ -31,7 +31,13 @@ inline constexpr bool FORMATOS_EM_LINHA = false;
 #else
 inline constexpr bool FORMATOS_EM_LINHA = true;
 #define EMLINHA [[gnu::always_inline]]
+#if defined(__clang__)
+// clang unrolls a short loop of a known count by itself, and warns of the one writer's, whose
+// count is not known, if asked to.
+#define DESENROLA
+#else
 #define DESENROLA _Pragma("GCC unroll 16")
+#endif
 #endif
 
 // The stream's state, kept by console.cpp; read here by the writer alone.

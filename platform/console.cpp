@@ -92,7 +92,7 @@ void mudasgr(int sgr) {
     // Every code of the palette has two digits: ESC [ 9 3 m.
     const char s[CURTO] = {'\x1b', '[', static_cast<char>('0' + sgr / 10),
                            static_cast<char>('0' + sgr % 10), 'm'};
-    escrita e(sizeof s);
+    escrita e(5);
     e.peca(s, 5);
     e.guarda();
     sgratual = sgr;
@@ -224,7 +224,7 @@ char* escrita::iguaislongos(char* p, char c, std::size_t n) noexcept {
 
 char* escrita::folgas(char* p, char c, std::size_t n) noexcept {
     if (n > FOLGA) return iguaislongos(p, c, n);
-    if (static_cast<std::size_t>(pendente + TAM_SAIDA - p) < FOLGA) p = descarregado(p);
+    if (n > static_cast<std::size_t>(pendente + TAM_SAIDA - p)) p = descarregado(p);
     std::memcpy(p, c == ' ' ? ESPACOS : ZEROS, FOLGA);
     return p + n;
 }
@@ -258,11 +258,11 @@ char* escrita::numerolongo(char* p, long v, std::size_t largura, bool esquerda,
     return p;
 }
 
-// Text that is not printable ASCII shown as it is, or longer than LONGO, or to the right of its
-// field: measured first, then written in runs by poemostravel, asking for room; then the
-// format's room is made again.
+// Text that is not shown as it is, or longer than LONGO, or to the right of its field, or of a
+// width given at run time (and on the page every text): measured first, then written in runs by
+// poemostravel, asking for room; then the room of what follows it in the format is made again.
 char* escrita::textolongo(char* p, const char* digitado, std::size_t largura, bool esquerda,
-                          std::size_t sala) noexcept {
+                          std::size_t resto) noexcept {
     const std::string_view t(digitado);
     const std::size_t ocupa = largura > 0 ? larguratexto(t, modo.utf8) : 0;
     const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
@@ -271,7 +271,7 @@ char* escrita::textolongo(char* p, const char* digitado, std::size_t largura, bo
     fluxo::poemostravel(t);
     p = escrito;
     if (esquerda) p = folgas(p, ' ', falta);
-    if (sala > static_cast<std::size_t>(pendente + TAM_SAIDA - p)) p = descarregado(p);
+    if (resto > static_cast<std::size_t>(pendente + TAM_SAIDA - p)) p = descarregado(p);
     return p;
 }
 

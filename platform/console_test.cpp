@@ -318,6 +318,44 @@ TEST(Console, ALineWithAFieldAtTheBuffersEndIsTakenBackWhole) {
     }
 }
 
+// The same for a line whose field is written the long way (to the right of its field, with a
+// control character on a terminal, longer than a name, a number of many digits, a width given
+// at run time): what follows the field asks only for its own room.
+TEST(Console, ALineWithAFieldWrittenTheLongWayIsTakenBackWhole) {
+    const std::string longo(70, 'n');
+    struct caso {
+        void (*escreve)(const std::string& longo);
+        std::string linha;
+        bool terminal;
+    };
+    const caso casos[] = {
+        {[](const std::string&) { printf("Erro\nZ %9s> "_f, "ab"); }, "Z        ab> ", false},
+        {[](const std::string&) { printf("Erro\nZ %s> "_f, "a\x01"); }, "Z a?> ", true},
+        {[](const std::string& l) { printf("Erro\nZ %s> "_f, l.c_str()); }, "Z " + longo + "> ",
+         false},
+        {[](const std::string&) { printf("Erro\nZ %-5ld> "_f, LONG_MIN); },
+         "Z " + std::to_string(LONG_MIN) + "> ", false},
+        {[](const std::string&) { printf("Erro\nZ %-20ld> "_f, 1000000000000000000L); },
+         "Z 1000000000000000000 > ", false},
+        {[](const std::string&) { printf("Erro\nZ %*d> "_f, 3, 5); }, "Z   5> ", false},
+        {[](const std::string&) { printf("Erro\nZ %-*s> "_f, 4, "ab"); }, "Z ab  > ", false},
+    };
+    for (const caso& c : casos) {
+        SCOPED_TRACE(c.linha);
+        for (std::size_t livre = c.linha.size() + 5; livre <= c.linha.size() + 160; ++livre) {
+            SCOPED_TRACE(livre);
+            std::string saida;
+            abretela(escolhemodo(c.terminal, "1", "UTF-8", "xterm"), &saida);
+            const std::string enche(TAM_SAIDA - livre, 'x');
+            printf("%s"_f, enche.c_str());
+            c.escreve(longo);
+            EXPECT_EQ(tomalinha(), c.linha);
+            descarrega();
+            EXPECT_EQ(saida, enche + "Erro\n");
+        }
+    }
+}
+
 // Wherever the buffer stands when a format's pieces and fields come, up to its very last byte,
 // what goes out is exactly what was written.
 TEST(Console, ShortPiecesAtTheEndOfTheBufferGoOutExactly) {

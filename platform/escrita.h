@@ -40,11 +40,12 @@ inline constexpr bool FORMATOS_EM_LINHA = true;
 #endif
 #endif
 
-// The stream's state, kept by console.cpp; read here by the writer alone.
+// The stream's state, kept by console.cpp; read here by the writer, and by the calls of
+// console.h that choose it.
 namespace fluxo {
 
 // The most bytes of one move of a fixed size (a format's short piece, formato.h: CURTO; a
-// field's padding; a short number's digits).
+// field's padding; a short number's digits; a name copied whole).
 inline constexpr std::size_t FOLGA = 16;
 static_assert(CURTO <= FOLGA);
 
@@ -67,9 +68,6 @@ void poesgr(int sgr) noexcept;
 // Whether typed text is shown as it is (console.h: mostravel): off a terminal always; on one,
 // when it holds no control character.
 bool mostracomoe(std::string_view texto) noexcept;
-
-// Typed text as mostravel shows it, without a copy.
-void poemostravel(std::string_view digitado);
 
 }  // namespace fluxo
 
@@ -170,11 +168,11 @@ public:
     // take. A name of printable ASCII, almost every one, is measured as it is copied, in the
     // room made for the field, and a name in its entry, `legivel` bytes of which can be read
     // whatever it holds, in one move. Any other text asks for its own room, and then
-    // the format's room, `sala`, is made again.
-    EMLINHA void texto(const char* digitado, std::size_t largura, bool esquerda, std::size_t sala,
+    // the room of what follows it in the format, `resto`, is made again.
+    EMLINHA void texto(const char* digitado, std::size_t largura, bool esquerda, std::size_t resto,
                        std::size_t legivel = 0) {
         if (!FORMATOS_EM_LINHA || !(esquerda || largura == 0)) {
-            p = textolongo(p, digitado, largura, esquerda, sala);
+            p = textolongo(p, digitado, largura, esquerda, resto);
             return;
         }
         if (legivel >= 16 && dezesseis(digitado, largura)) return;
@@ -193,7 +191,15 @@ public:
             if (largura > ocupa) iguais(' ', largura - ocupa);
             return;
         }
-        p = textolongo(p, digitado, largura, esquerda, sala);
+        p = textolongo(p, digitado, largura, esquerda, resto);
+    }
+
+    // A field of a width given at run time, the long way (above).
+    void textodado(const char* digitado, std::size_t largura, bool esquerda, std::size_t resto) {
+        p = textolongo(p, digitado, largura, esquerda, resto);
+    }
+    void numerodado(long v, std::size_t largura, bool esquerda, bool zeros) {
+        p = numerolongo(p, v, largura, esquerda, zeros);
     }
 
 private:
@@ -258,12 +264,11 @@ private:
     static char* descarregado(char* p) noexcept;  // all up to p sent out: the buffer's start
     static char* poelongo(char* p, const char* s, std::size_t n) noexcept;
     static char* iguaislongos(char* p, char c, std::size_t n) noexcept;
-    static char* folgas(char* p, char c,
-                        std::size_t n) noexcept;  // padding outside a format's room
+    static char* folgas(char* p, char c, std::size_t n) noexcept;  // padding, asking for room
     static char* numerolongo(char* p, long v, std::size_t largura, bool esquerda,
                              bool zeros) noexcept;
     static char* textolongo(char* p, const char* digitado, std::size_t largura, bool esquerda,
-                            std::size_t sala) noexcept;
+                            std::size_t resto) noexcept;
 
     char* p;
     char* const fim;
@@ -297,24 +302,24 @@ EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
         e.peca(texto + bk[0], bk[1] - bk[0]);
         const std::size_t largura = c->largura;
         const std::size_t legivel = legiveis ? legiveis[v - primeiro] : 0;
+        const std::size_t resto = c->resto == conversao::RESTO ? sala : c->resto;
         switch (c->passo) {  // each case with its flags known, so that the compiler folds them
-        case conversao::TEXTO: e.texto(v->texto, 0, false, sala, legivel); break;
-        case conversao::TEXTO_ESQUERDA: e.texto(v->texto, largura, true, sala, legivel); break;
-        case conversao::TEXTO_DIREITA: e.texto(v->texto, largura, false, sala, legivel); break;
+        case conversao::TEXTO: e.texto(v->texto, 0, false, resto, legivel); break;
+        case conversao::TEXTO_ESQUERDA: e.texto(v->texto, largura, true, resto, legivel); break;
+        case conversao::TEXTO_DIREITA: e.texto(v->texto, largura, false, resto, legivel); break;
         case conversao::NUMERO: e.numero(v->numero, 0, false, false); break;
         case conversao::NUMERO_ESQUERDA: e.numero(v->numero, largura, true, false); break;
         case conversao::NUMERO_DIREITA: e.numero(v->numero, largura, false, false); break;
         case conversao::NUMERO_ZEROS: e.numero(v->numero, largura, false, true); break;
         case conversao::LARGURA_DADA: {
-            // The room for a field whose width comes at run time is made here: a width too
-            // wide for the buffer is padded asking for room as it goes.
+            // A field whose width comes at run time is written the long way, asking for its
+            // room as it goes: a width too wide for the buffer is padded in pieces.
             const long l = v++->numero;
             const bool esquerda = c->esquerda || l < 0;  // a negative width is the '-' flag
             const std::size_t dada = static_cast<std::size_t>(l < 0 ? -l : l);
-            e.reserva(std::min(dada, TAM_SAIDA / 2) + LONGO + DIGITOS);
-            if (c->tipo == 's') e.texto(v->texto, dada, esquerda, sala);
-            else e.numero(v->numero, dada, esquerda, c->zeros);
-            e.reserva(sala);
+            if (c->tipo == 's') e.textodado(v->texto, dada, esquerda, resto);
+            else e.numerodado(v->numero, dada, esquerda, c->zeros);
+            e.reserva(resto);
             break;
         }
         }

@@ -66,10 +66,15 @@ struct conversao {
         NUMERO_ZEROS,     // %02d
         LARGURA_DADA,     // %*s, %-*d, ...
     } passo = TEXTO;
+    // The room that what comes after this field can take (its pieces, and its fields as
+    // tabelaformato's fixo counts them), made again after a field written the long way; RESTO
+    // when it is that or more, and then the format's whole room is made.
+    unsigned char resto = 0;
+    static constexpr unsigned char RESTO = 255;
 };
 
-// What the console's one writer reads (console.cpp: escreve). The literal piece k of rendering r,
-// before conversion k (the last piece after the last conversion), is the bytes of `texto` from
+// What the console's writer reads (escrita.h: escrevesemregistro). The literal piece k of rendering
+// r, before conversion k (the last piece after the last conversion), is the bytes of `texto` from
 // bordas[r * passo + k] to bordas[r * passo + k + 1]. Identical renderings share their bytes, and
 // when all four are alike (most formats) they share their borders too: passo is 0.
 struct tabelaformato {
@@ -243,6 +248,14 @@ struct compilado {
     std::array<conversao, K> conversoes{};
 };
 
+// The room a field can take written the short way: a text of up to LONGO bytes in its field,
+// a number in its field. A field whose width comes at run time is written asking for its room.
+constexpr std::size_t sala(const conversao& c) {
+    if (c.larguradada) return 0;
+    if (c.tipo == 's') return LONGO + c.largura;
+    return std::max<std::size_t>(c.largura, DIGITOS);
+}
+
 template <literal F, bool C>
 constexpr auto monta() {
     constexpr std::size_t K = contaconversoes<F>(), T = total<F, C>();
@@ -268,6 +281,18 @@ constexpr auto monta() {
     std::size_t k = 0;
     percorre(
         F.c, F.tamanho, [](std::size_t) {}, [&](conversao c) { d.conversoes[k++] = c; });
+    std::size_t campos = 0;  // the room of the fields after conversion k
+    for (std::size_t j = K; j-- > 0;) {
+        std::size_t pecas = 0;
+        for (int r = 0; r < RENDICOES; ++r) {
+            const auto x = rendicao<F, C>(r);
+            pecas = std::max(pecas, x.tamanho - x.cortes[j]);
+        }
+        const std::size_t resto = pecas + campos;
+        d.conversoes[j].resto =
+            static_cast<unsigned char>(std::min<std::size_t>(resto, conversao::RESTO));
+        campos += sala(d.conversoes[j]);
+    }
     return d;
 }
 
@@ -279,12 +304,7 @@ constexpr unsigned fixode() {
     std::size_t fixo = 0;
     for (int r = 0; r < RENDICOES; ++r) fixo = std::max(fixo, rendicao<F, C>(r).tamanho);
     percorre(
-        F.c, F.tamanho, [](std::size_t) {},
-        [&](conversao c) {
-            if (c.larguradada) return;  // its room is made when its width is known
-            if (c.tipo == 's') fixo += LONGO + c.largura;
-            else fixo += std::max<std::size_t>(c.largura, DIGITOS);
-        });
+        F.c, F.tamanho, [](std::size_t) {}, [&](conversao c) { fixo += sala(c); });
     return static_cast<unsigned>(fixo);
 }
 

@@ -86,18 +86,6 @@ void despeja(const char* p, std::size_t n) {
 // Text of any source, asking for room as it goes (escrita::poe, below).
 void poe(std::string_view s);
 
-// Sets the terminal's colour to SGR code `sgr`, which it does not show; only where colours are
-// sent (the callers ask modo.cor first, before working out the code: escrita.h, poesgr).
-void mudasgr(int sgr) {
-    // Every code of the palette has two digits: ESC [ 9 3 m.
-    const char s[CURTO] = {'\x1b', '[', static_cast<char>('0' + sgr / 10),
-                           static_cast<char>('0' + sgr % 10), 'm'};
-    escrita e(5);
-    e.peca(s, 5);
-    e.guarda();
-    sgratual = sgr;
-}
-
 // The log's own stream, while the screen's is in place; troca swaps the two.
 struct outrofluxo {
     modotela modo;
@@ -159,8 +147,14 @@ void poe(std::string_view s) {
 
 namespace fluxo {
 
-void poesgr(int sgr) noexcept {
-    if (sgr != sgratual) mudasgr(sgr);
+void mudasgr(int sgr) noexcept {
+    // Every code of the palette has two digits: ESC [ 9 3 m.
+    const char s[CURTO] = {'\x1b', '[', static_cast<char>('0' + sgr / 10),
+                           static_cast<char>('0' + sgr % 10), 'm'};
+    escrita e(5);
+    e.peca(s, 5);
+    e.guarda();
+    sgratual = sgr;
 }
 
 // Typed text as mostravel shows it, without a copy: runs of it between the characters that
@@ -193,6 +187,13 @@ bool mostracomoe(std::string_view texto) noexcept {
 
 }  // namespace fluxo
 
+namespace {
+
+// The room left after write position p.
+std::size_t livreem(const char* p) { return static_cast<std::size_t>(pendente + TAM_SAIDA - p); }
+
+}  // namespace
+
 char* escrita::descarregado(char* p) noexcept {
     escrito = p;
     zuno::descarrega();
@@ -200,7 +201,7 @@ char* escrita::descarregado(char* p) noexcept {
 }
 
 char* escrita::poelongo(char* p, const char* s, std::size_t n) noexcept {
-    if (n > static_cast<std::size_t>(pendente + TAM_SAIDA - p)) {
+    if (n > livreem(p)) {
         p = descarregado(p);
         if (n > TAM_SAIDA) {
             despeja(s, n);
@@ -213,8 +214,8 @@ char* escrita::poelongo(char* p, const char* s, std::size_t n) noexcept {
 
 char* escrita::iguaislongos(char* p, char c, std::size_t n) noexcept {
     while (n > 0) {
-        if (p == pendente + TAM_SAIDA) p = descarregado(p);
-        const std::size_t k = std::min(n, static_cast<std::size_t>(pendente + TAM_SAIDA - p));
+        if (livreem(p) == 0) p = descarregado(p);
+        const std::size_t k = std::min(n, livreem(p));
         std::memset(p, c, k);
         p += k;
         n -= k;
@@ -224,7 +225,7 @@ char* escrita::iguaislongos(char* p, char c, std::size_t n) noexcept {
 
 char* escrita::folgas(char* p, char c, std::size_t n) noexcept {
     if (n > FOLGA) return iguaislongos(p, c, n);
-    if (n > static_cast<std::size_t>(pendente + TAM_SAIDA - p)) p = descarregado(p);
+    if (n > livreem(p)) p = descarregado(p);
     std::memcpy(p, c == ' ' ? ESPACOS : ZEROS, FOLGA);
     return p + n;
 }
@@ -271,8 +272,7 @@ char* escrita::textolongo(char* p, const char* digitado, std::size_t largura, bo
     fluxo::poemostravel(t);
     p = escrito;
     if (esquerda) p = folgas(p, ' ', falta);
-    if (resto > static_cast<std::size_t>(pendente + TAM_SAIDA - p)) p = descarregado(p);
-    return p;
+    return resto > livreem(p) ? descarregado(p) : p;
 }
 
 void escreve(const tabelaformato& t, const valor* v) {

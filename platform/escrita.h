@@ -59,11 +59,18 @@ extern int rendicao;      // formato.h: 2 for a terminal, plus 1 for UTF-8
 extern bool comregistro;  // a log is kept: the one writer writes it too (escreve)
 
 // Where colours are sent: the SGR colour the terminal shows now (39, its default, the colour of
-// standard-output text), and that of console text (textcolor's); poesgr sets the terminal's
-// when it shows another.
+// standard-output text), and that of console text (textcolor's).
 extern int sgratual;
 extern int sgrconsole;
-void poesgr(int sgr) noexcept;
+
+// Sets the terminal's colour to SGR code `sgr`, which it does not show.
+void mudasgr(int sgr) noexcept;
+
+// Sets the terminal's colour to `sgr` when it shows another; only where colours are sent (the
+// callers ask modo.cor first).
+inline void poesgr(int sgr) noexcept {
+    if (sgr != sgratual) mudasgr(sgr);
+}
 
 // Whether typed text is shown as it is (console.h: mostravel): off a terminal always; on one,
 // when it holds no control character.
@@ -194,12 +201,14 @@ public:
         p = textolongo(p, digitado, largura, esquerda, resto);
     }
 
-    // A field of a width given at run time, the long way (above).
+    // A field of a width given at run time, the long way (above), asking for room as it goes;
+    // then the room of what follows it is made again.
     void textodado(const char* digitado, std::size_t largura, bool esquerda, std::size_t resto) {
         p = textolongo(p, digitado, largura, esquerda, resto);
     }
-    void numerodado(long v, std::size_t largura, bool esquerda, bool zeros) {
+    void numerodado(long v, std::size_t largura, bool esquerda, bool zeros, std::size_t resto) {
         p = numerolongo(p, v, largura, esquerda, zeros);
+        reserva(resto);
     }
 
 private:
@@ -282,8 +291,7 @@ EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
                                        const unsigned char* legiveis = nullptr,
                                        unsigned long long iguais = 0) {
     const valor* const primeiro = v;
-    if (fluxo::modo.cor && (t.console ? fluxo::sgrconsole : 39) != fluxo::sgratual)
-        fluxo::poesgr(t.console ? fluxo::sgrconsole : 39);
+    if (fluxo::modo.cor) fluxo::poesgr(t.console ? fluxo::sgrconsole : 39);
     // The table's fields are read once: what is written could, for all the compiler knows,
     // change them.
     const char* const texto = t.texto;
@@ -318,8 +326,7 @@ EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
             const bool esquerda = c->esquerda || l < 0;  // a negative width is the '-' flag
             const std::size_t dada = static_cast<std::size_t>(l < 0 ? -l : l);
             if (c->tipo == 's') e.textodado(v->texto, dada, esquerda, resto);
-            else e.numerodado(v->numero, dada, esquerda, c->zeros);
-            e.reserva(resto);
+            else e.numerodado(v->numero, dada, esquerda, c->zeros, resto);
             break;
         }
         }
@@ -331,8 +338,7 @@ EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
 
 // The same for a format without conversions.
 EMLINHA inline void escrevesemregistro(const tabelaformato& t) {
-    if (fluxo::modo.cor && (t.console ? fluxo::sgrconsole : 39) != fluxo::sgratual)
-        fluxo::poesgr(t.console ? fluxo::sgrconsole : 39);
+    if (fluxo::modo.cor) fluxo::poesgr(t.console ? fluxo::sgrconsole : 39);
     const unsigned short* b = t.bordas + fluxo::rendicao * t.passo;
     escrita e(t.fixo);
     e.peca(t.texto + b[0], b[1] - b[0]);

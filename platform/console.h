@@ -176,6 +176,12 @@ void ecoatexto(std::string_view digitado);
 //   terminal  "x\x1b[2Jx" -> "x?[2Jx"      pipe  "x\x1b[2Jx" -> "x\x1b[2Jx"
 std::string mostravel(std::string_view digitado);
 
+// Lines that came from outside the program (a name in a web page's address, a file's name), as
+// a UTF-8 terminal shows typed text, whatever this stream's rendering: every control character
+// as "?" but the line end "\n", which stays. Never longer than `texto`.
+//   "zuno: a\x1b[2Jb: ...\n" -> "zuno: a?[2Jb: ...\n"
+std::string linhasdefora(std::string_view texto);
+
 // Waits until file descriptor `fd` is ready for `evento` (POLLIN, POLLOUT), or a signal comes:
 // a non-blocking descriptor inherited from a parent is waited on, never taken as a fault.
 void esperapronto(int fd, short evento);

@@ -397,6 +397,19 @@ TEST(Console, ControlCharactersOfTypedTextShowAsQuestionMarksOnATerminal) {
               "x?[2J??\xC2\x9B\xC3\xA7\x82");
 }
 
+// Lines from outside (a web page's address, an opened file's name): the terminal's rule in
+// UTF-8 whatever the rendering, before the console is opened too, each line end kept.
+TEST(Console, LinesFromOutsideShowTheirControlCharactersAsQuestionMarks) {
+    const std::string crua =
+        "zuno: a\x1b]8;;http://x\x1b\\b\x07.json: not JSON\r\n\xC2\x9B\xC3\xA7\n";
+    const std::string vista = "zuno: a?]8;;http://x?\\b?.json: not JSON?\n?\xC3\xA7\n";
+    EXPECT_EQ(linhasdefora(crua), vista);
+    std::string saida;
+    abretela(escolhemodo(false, nullptr, "ANSI_X3.4-1968", nullptr), &saida);
+    EXPECT_EQ(linhasdefora(crua), vista);
+    fechatela();
+    EXPECT_EQ(linhasdefora(""), "");
+}
 // A name in its entry, an array that can be read whole, is written as the same text given by a
 // pointer: whatever its length, its control characters, its bytes above ASCII, in every mode.
 TEST(Console, ANameInItsEntryIsWrittenAsTheSameTextByPointer) {

@@ -128,9 +128,13 @@ extern "C" __wasi_errno_t __wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t*
     __wasi_size_t total = 0;
     for (std::size_t i = 0; i < npartes; ++i) {
         if (partes[i].buf_len == 0) continue;
-        if (fd == REGISTRO ||
-            !zuno::amostra(reinterpret_cast<const char*>(partes[i].buf), partes[i].buf_len))
-            zuno_escreve(static_cast<int>(fd), partes[i].buf, partes[i].buf_len);
+        std::string_view parte(reinterpret_cast<const char*>(partes[i].buf), partes[i].buf_len);
+        // The messages on stderr name files, whose names come from the page's address or the
+        // student's disk: shown as typed text is, before the console is open too.
+        std::string limpa;
+        if (fd == 2) parte = limpa = zuno::linhasdefora(parte);
+        if (fd == REGISTRO || !zuno::amostra(parte.data(), parte.size()))
+            zuno_escreve(static_cast<int>(fd), parte.data(), parte.size());
         total += partes[i].buf_len;
     }
     *escritos = total;
@@ -316,11 +320,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* zuno_area(std::size_t tamanho) {
     return &zuno::area[0];
 }
 
-// Lines of the page's own (ending in a line end), below the line being typed.
+// Lines of the page's own (ending in a line end), below the line being typed, as zuno_limpa
+// gives them.
 extern "C" EMSCRIPTEN_KEEPALIVE void zuno_mostra() {
     if (!zuno::editor) return;
-    zuno::editor->mostra(zuno::area);
+    zuno::editor->mostra(zuno::linhasdefora(zuno::area));
     zuno::desenhasaida();
+}
+
+// The page's own lines hold names from its address and from the student's files: the bytes at
+// zuno_area become those lines as the terminal must show them (linhasdefora), in place, and
+// their new length is returned. Any time, the program waiting or not: nothing else is touched.
+extern "C" EMSCRIPTEN_KEEPALIVE std::size_t zuno_limpa() {
+    const std::string limpa = zuno::linhasdefora(zuno::area);
+    zuno::area.replace(0, limpa.size(), limpa);
+    zuno::area.resize(limpa.size());
+    return limpa.size();
 }
 
 // The page's terminal is about to change its width: the cursor goes to the first row of the

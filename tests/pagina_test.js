@@ -18,13 +18,17 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
 const SITE = path.resolve(process.argv[2] || 'build/web/site');
 const FOTO = process.argv[3];
 const NATIVO = process.argv[4];
 const PROGRAMA = process.env.ZUNO_PROGRAMA;
-const PRAZO = 10000;  // ms a state of the screen may take before the test fails
+// ZUNO_LENTO=N: every page's CPU N times slower (puppeteer's emulateCPUThrottling), to find a
+// test that passes only on a quick machine.
+const LENTO = Number(process.env.ZUNO_LENTO) || 1;
+const PRAZO = 10000 * LENTO;  // ms a state of the screen may take before the test fails
 
 // The system's Chromium: CHROMIUM if set, else the first `chromium` on PATH.
 function achachromium() {
@@ -41,11 +45,13 @@ function achachromium() {
 
 // A plain static server of the site: the files and their types, no special headers. A name
 // that the site lacks is looked for among the test's volume files, as a teacher's lab beside
-// the page.
+// the page. Every path asked for is kept in `pedidos`, as it came.
+const pedidos = [];
 function serve(site) {
   const tipos = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                  '.css': 'text/css', '.png': 'image/png'};
   const servidor = http.createServer((pedido, resposta) => {
+    pedidos.push(pedido.url);
     const nome = decodeURIComponent(new URL(pedido.url, 'http://x').pathname);
     let arquivo = path.join(site, nome === '/' ? 'index.html' : nome);
     if (!arquivo.startsWith(site + path.sep)) {
@@ -53,14 +59,16 @@ function serve(site) {
       return;
     }
     if (!fs.existsSync(arquivo)) arquivo = path.join(pasta, path.basename(nome));
-    fs.readFile(arquivo, (erro, dados) => {
+    // A lab named "lento" comes slowly, as from a busy server.
+    const atraso = /lento/.test(nome) ? 500 : 0;
+    setTimeout(() => fs.readFile(arquivo, (erro, dados) => {
       if (erro) {
         resposta.writeHead(404).end();
         return;
       }
       resposta.writeHead(200, {'Content-Type': tipos[path.extname(arquivo)] || 'application/octet-stream'});
       resposta.end(dados);
-    });
+    }), atraso);
   });
   return new Promise((pronto) => servidor.listen(0, '127.0.0.1', () => pronto(servidor)));
 }
@@ -141,16 +149,31 @@ function semguarda() {
   } catch (e) { /* no storage */ }
 }
 
+// The storage control as it comes, on, at the tab's first page: what an earlier test left
+// of it goes, and what the test itself does with it then stays across its reloads.
+function comovemfresco() {
+  try {
+    if (sessionStorage.getItem('zuno.teste') === null) {
+      localStorage.removeItem('zuno.guarda');
+      sessionStorage.setItem('zuno.teste', '1');
+    }
+  } catch (e) { /* no storage */ }
+}
+
 class Pagina {
-  // `comovem`: the browser's storage left as it comes, on by default.
+  // `comovem`: the browser's storage as a fresh browser has it, on by default.
   static async abre(url, comovem = false, contexto = navegador) {
     const p = new Pagina();
     p.page = await contexto.newPage();
-    if (!comovem) await p.page.evaluateOnNewDocument(semguarda);
+    if (LENTO > 1) await p.page.emulateCPUThrottling(LENTO);
+    await p.page.evaluateOnNewDocument(comovem ? comovemfresco : semguarda);
     // The browser's leave-page question, asked after a change kept nowhere: a test that leaves
-    // says yes (one test asks whether it would be asked).
+    // says yes (one test asks whether it would be asked). The page's own questions are answered
+    // by `responde`, yes unless a test says otherwise.
+    p.responde = (d) => d.accept();
     p.page.on('dialog', (d) => {
       if (d.type() === 'beforeunload') d.accept();
+      else p.responde(d);
     });
     p.page.on('pageerror', (e) => erros.push(`${url}: ${e.message}`));
     p.page.on('console', (m) => {
@@ -201,6 +224,35 @@ class Pagina {
 
   prompt() {
     return this.linhaatual('#');
+  }
+
+  // The number of the session shown (data-sessao): each new one's is higher.
+  sessao() {
+    return this.le(() => Number(document.getElementById('sessao').dataset.sessao || 0));
+  }
+
+  // Does `acao` and waits for a new session, by its number, at its first prompt under its banner.
+  async novasessao(acao) {
+    const antes = await this.sessao();
+    await acao();
+    await this.espera(`a new session after session ${antes}`, (n, b) => {
+      const t = window.zunoteste.tela();
+      return Number(document.getElementById('sessao').dataset.sessao) > n &&
+        b.every((l, i) => t[i] === l) && window.zunoteste.cursor().linha === '#';
+    }, antes, BANNER.slice(0, 7));
+  }
+
+  // The line of the terminal above the cursor's, whole (as the terminal wrapped it).
+  async acima() {
+    return this.le((y) => window.zunoteste.logica(y), (await this.cursor()).y - 1);
+  }
+
+  // The page's notice `chave` (#avisos), or null when there is none.
+  aviso(chave) {
+    return this.le((k) => {
+      const e = document.querySelector(`#avisos [data-aviso="${k}"]`);
+      return e ? e.textContent : null;
+    }, chave);
   }
 
   // Types `linha` and Enter, and waits for the cursor to stand after `depois` on a lower row.
@@ -518,11 +570,7 @@ test('shutdown and Ctrl-D end the session; Enter starts a fresh one', async () =
       window.zunoteste.tela().includes(f), fim);
     let y = (await p.cursor()).y;
     assert.deepEqual(await p.linhas(y - 2, y), ['#shutdown', fim]);
-    await p.tecla('Enter');
-    await p.espera('a new banner at the top', (b) => {
-      const t = window.zunoteste.tela();
-      return b.every((l, i) => t[i] === l) && window.zunoteste.cursor().x === 1;
-    }, BANNER);
+    await p.novasessao(() => p.tecla('Enter'));
     await p.tecla('ArrowUp');  // the new session's history is empty
     await p.comando('verd');
     assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
@@ -712,11 +760,7 @@ test('opening a file starts a session on it; one that cannot be used is refused 
     // A good file, opened while a command waits for its size: that command is dropped with its
     // session, and a new one starts on the file's volume, with its banner.
     await p.comando('criaa largado', 'Digite o tamanho do arquivo: ');
-    await p.abrevolume(bom);
-    await p.espera('a new banner at the top', (b) => {
-      const tela = window.zunoteste.tela();
-      return b.every((l, i) => tela[i] === l) && window.zunoteste.cursor().x === 1;
-    }, BANNER);
+    await p.novasessao(() => p.abrevolume(bom));
     await p.comando('verd');
     t = (await p.tela()).join('\n');
     assert.equal(t.includes('antes'), false);
@@ -763,16 +807,15 @@ test('the storage control: the volume kept across reloads and sessions while it 
     await p.comando('deletaa guardado\\a.txt');
     await p.digita('shutdown\n');
     await p.espera('the end', (f) => window.zunoteste.tela().includes(f), FIMGUARDADO);
-    await p.tecla('Enter');
-    await p.espera('a new banner', (b) => window.zunoteste.tela()[0] === b[0] &&
-      window.zunoteste.cursor().linha === '#', BANNER);
+    await p.novasessao(() => p.tecla('Enter'));
     await p.comando('verd guardado');
     assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
     await p.comando('verd');
     assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^guardado +<DIR> /);
 
     // A kept text that cannot be used: main's message under the banner, and an empty volume.
-    await p.le(() => localStorage.setItem('zuno.volume', '{"format": "zuno-volume", "version": 2}'));
+    await p.le(() => localStorage.setItem('zuno.v:volume.json', JSON.stringify(
+      {texto: '{"format": "zuno-volume", "version": 2}', quando: 1})));
     await p.page.reload();
     await p.prompt();
     assert.equal((await p.linhas((await p.cursor()).y - 1))[0],
@@ -802,12 +845,11 @@ test('nothing lost: storage on by default, an empty volume after asking, the lea
     return e.defaultPrevented;
   });
   const respostas = [];
-  p.page.on('dialog', (d) => {
-    if (d.type() === 'beforeunload') return;
+  p.responde = (d) => {
     respostas.push(d.message());
     if (respostas.length === 1) d.dismiss();
     else d.accept();
-  });
+  };
   try {
     assert.equal(await p.le(() => document.getElementById('guarda').checked), true);
     await p.comando('criad guardado');
@@ -818,16 +860,14 @@ test('nothing lost: storage on by default, an empty volume after asking, the lea
     assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^guardado +<DIR> /);
     await p.digita('shutdown\n');
     await p.espera('the end', (f) => window.zunoteste.tela().includes(f), FIMGUARDADO);
-    await p.tecla('Enter');
-    await p.prompt();
+    await p.novasessao(() => p.tecla('Enter'));
 
-    // "Novo volume vazio": refused, nothing changes; accepted, an empty one, kept as such.
+    // "Novo volume vazio": refused, nothing changes; accepted, an empty one, kept as such,
+    // and the one before kept too, under its own name.
     await p.page.click('#novo');
     await p.comando('verd');
     assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^guardado +<DIR> /);
-    await p.page.click('#novo');
-    await p.espera('a new banner', (b) => window.zunoteste.tela()[0] === b[0] &&
-      window.zunoteste.cursor().linha === '#', BANNER);
+    await p.novasessao(() => p.page.click('#novo'));
     assert.equal(respostas.length, 2);
     assert.match(respostas[0], /volume vazio/);
     await p.comando('verd');
@@ -836,6 +876,8 @@ test('nothing lost: storage on by default, an empty volume after asking, the lea
     await p.prompt();
     await p.comando('verd');
     assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
+    assert.deepEqual(await p.le(() => [...document.querySelectorAll('#guardados-lista li')]
+      .map((li) => li.dataset.nome)), ['volume.json']);
 
     // Off: the question is armed by a change, and a download disarms it.
     await p.page.click('#guarda');
@@ -1040,6 +1082,308 @@ test('a lab by link: ?volume= beside the page, refused as natively; #volume= mad
   }
 });
 
+// ---- Nothing lost on the page, nothing let in from its address ----
+
+// The names that `verd` lists at the root, sorted.
+async function raiz(p) {
+  await p.comando('verd');
+  const y0 = await p.onde('#verd');
+  const l = await p.linhas(y0 + 1, (await p.cursor()).y);
+  return l.filter((x) => / <DIR> /.test(x)).map((x) => x.split(/ +/)[0]).sort();
+}
+
+// The names in the list of the volumes that the browser keeps, in its order.
+function guardados(p) {
+  return p.le(() => [...document.querySelectorAll('#guardados-lista li')].map((li) => li.dataset.nome));
+}
+
+// A lab's file beside the page, made by the native program: the directories `dirs` at its root.
+function lab(nome, ...dirs) {
+  const f = arquivo(nome, '');
+  fs.rmSync(f);
+  assert.equal(nativo(f, dirs.map((d) => `criad ${d}\n`).join(''), '--clock=1999-03-05 09:07').status, 0);
+  return f;
+}
+
+test('each volume kept apart: two labs by link, an opened file and an empty volume, listed, opened and removed',
+     {skip: SEMPROGRAMA}, async () => {
+  lab('aulaA.json', 'prof_a');
+  lab('aulaB.json', 'prof_b');
+  const meu = lab('meu.json', 'meu');
+  const p = await Pagina.abre(endereco + 'index.html?volume=aulaA.json', true);
+  const perguntas = [];
+  p.responde = (d) => {
+    perguntas.push(d.message());
+    d.accept();
+  };
+  try {
+    assert.equal(await p.aviso('laboratorio'), null);  // the teacher's file, the first time
+    assert.deepEqual(await raiz(p), ['prof_a']);
+    await p.comando('criad ana_a');
+    // A second lab's link: its own volume, and the first one's work is kept.
+    await p.page.goto(endereco + 'index.html?volume=aulaB.json');
+    await p.prompt();
+    assert.deepEqual(await raiz(p), ['prof_b']);
+    await p.comando('criad ana_b');
+    await p.page.goto(endereco + 'index.html?volume=aulaA.json');
+    await p.prompt();
+    assert.deepEqual(await raiz(p), ['ana_a', 'prof_a']);
+    assert.match(await p.aviso('laboratorio'), /^Continuando aulaA\.json como está guardado /);
+    // An opened file, then the other lab's link: the file's work is listed, and opens again.
+    await p.novasessao(() => p.abrevolume(meu));
+    await p.comando('criad ana_m');
+    await p.page.goto(endereco + 'index.html?volume=aulaB.json');
+    await p.prompt();
+    assert.deepEqual(await raiz(p), ['ana_b', 'prof_b']);
+    assert.deepEqual((await guardados(p)).slice().sort(), ['aulaA.json', 'aulaB.json', 'meu.json']);
+    assert.equal((await guardados(p))[0], 'meu.json');  // the last changed first
+    await p.novasessao(() => p.page.click('#guardados-lista li[data-nome="meu.json"] button'));
+    assert.deepEqual(await raiz(p), ['ana_m', 'meu']);
+    // An empty volume, named by the page, and a reload of the tab: that is what comes back.
+    await p.novasessao(() => p.page.click('#novo'));
+    await p.comando('criad ana_v');
+    await p.page.reload();
+    await p.prompt();
+    assert.deepEqual(await raiz(p), ['ana_v']);
+    assert.deepEqual((await guardados(p)).slice().sort(), ['aulaA.json', 'aulaB.json', 'meu.json', 'volume.json']);
+    // The lab's file again, after a question; a volume removed, after another.
+    await p.page.goto(endereco + 'index.html?volume=aulaA.json');
+    await p.prompt();
+    await p.novasessao(() => p.page.click('#avisos [data-aviso="laboratorio"] button'));
+    assert.deepEqual(await raiz(p), ['prof_a']);
+    await p.page.click('#guardados-lista li[data-nome="aulaB.json"] button:last-of-type');
+    assert.deepEqual((await guardados(p)).slice().sort(), ['aulaA.json', 'meu.json', 'volume.json']);
+    assert.equal(await p.le(() => localStorage.getItem('zuno.v:aulaB.json')), null);
+    assert.equal(perguntas.length, 3);
+    assert.match(perguntas[0], /volume vazio/);
+    assert.match(perguntas[1], /^Recomeçar aulaA\.json /);
+    assert.match(perguntas[2], /^Remover aulaB\.json /);
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
+    await p.fecha();
+  }
+});
+
+test('one tab writes a volume: a second one says so and keeps nothing, until it takes it over after asking',
+     {skip: SEMPROGRAMA}, async () => {
+  lab('aulaC.json', 'prof_c');
+  const url = endereco + 'index.html?volume=aulaC.json';
+  const a = await Pagina.abre(url, true);
+  let b = null;
+  const guardado = () => a.le(() => JSON.parse(localStorage.getItem('zuno.v:aulaC.json')).texto);
+  try {
+    await a.comando('criad a1');
+    b = await Pagina.abre(url, true);
+    assert.equal(await b.acima(), 'zuno: aulaC.json: aberto em outra aba; o que esta aba fizer não é guardado');
+    assert.match(await b.aviso('aba'), /^aulaC\.json está aberto em outra aba/);
+    assert.deepEqual(await raiz(b), ['a1', 'prof_c']);
+    await b.comando('criad b1');
+    await a.page.bringToFront();  // a tab behind draws no frames, which the waits count on
+    await a.comando('criad a2');
+    assert.match(await guardado(), /"a2"/);
+    assert.doesNotMatch(await guardado(), /"b1"/);
+    // b takes it over: a new session on a's work, and a is told, here and in its terminal.
+    await b.page.bringToFront();
+    await b.novasessao(() => b.page.click('#avisos [data-aviso="aba"] button'));
+    assert.deepEqual(await raiz(b), ['a1', 'a2', 'prof_c']);
+    await a.page.bringToFront();
+    await a.espera('the line that another tab keeps it now', () =>
+      window.zunoteste.linhas().some((l) => l.includes('aberto em outra aba, que agora o guarda')));
+    assert.match(await a.aviso('aba'), /^Outra aba passou a guardar aulaC\.json/);
+    await a.comando('criad a3');
+    await b.page.bringToFront();
+    await b.comando('criad b2');
+    assert.match(await guardado(), /"b2"/);
+    assert.doesNotMatch(await guardado(), /"a3"|"b1"/);
+  } finally {
+    await a.le(() => localStorage.clear()).catch(() => {});
+    await a.fecha();
+    if (b) await b.fecha();
+  }
+});
+
+test('the session text and the picture\'s steps are kept across a reload and a new session', async () => {
+  const p = await Pagina.abre(endereco, true);
+  try {
+    await p.comando('criad s1');
+    await p.comando('criaa s1\\f', 'Digite o tamanho do arquivo: ');
+    await p.comando('600');
+    await painel(p, 2);
+    await p.page.reload();
+    await p.prompt();
+    await painel(p, 2);
+    await p.comando('criad s2');
+    await p.digita('shutdown\n');
+    await p.espera('the end', (f) => window.zunoteste.tela().includes(f), FIMGUARDADO);
+    await p.novasessao(() => p.tecla('Enter'));
+    await p.comando('criad s3');
+    await painel(p, 4);
+    const texto = (await p.baixa('#baixasessao')).bytes.toString('utf8');
+    const onde = ['#criad s1', 'Digite o tamanho do arquivo: 600', '#criad s2', '#shutdown', '#criad s3']
+      .map((l) => texto.indexOf(l));
+    assert.ok(onde.every((i, k) => i >= 0 && (k === 0 || i > onde[k - 1])), `${onde}\n${texto}`);
+    // Step 1, the first session's first command, as it was.
+    await p.le(() => {
+      const e = document.getElementById('disco-passo');
+      e.value = '1';
+      e.dispatchEvent(new Event('input'));
+    });
+    const v = await painel(p, 1, 5);
+    assert.deepEqual(v.donos.slice(0, 2), ['s1', '']);
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
+    await p.fecha();
+  }
+});
+
+test('the link control\'s address goes after a change, and a word says that it was copied', async () => {
+  const p = await Pagina.abre(endereco);
+  let contexto = null;
+  const endereco_ = () => p.le(() => {
+    const e = document.getElementById('endereco');
+    return e.hidden ? null : e.value;
+  });
+  try {
+    await p.comando('criad l1');
+    await p.page.click('#link');
+    await p.espera('the address', () => !document.getElementById('endereco').hidden);
+    assert.match(await p.aviso('link'), /^Endereço do volume copiado/);
+    const velho = await endereco_();
+    await p.comando('criad l2');
+    assert.equal(await endereco_(), null);
+    assert.equal(await p.aviso('link'), null);
+    await p.page.click('#link');
+    await p.espera('the address again', () => !document.getElementById('endereco').hidden);
+    const novo = await endereco_();
+    assert.notEqual(novo, velho);
+    contexto = await navegador.createBrowserContext();
+    const q = await Pagina.abre(novo, false, contexto);
+    try {
+      assert.deepEqual(await raiz(q), ['l1', 'l2']);
+    } finally {
+      await q.fecha();
+    }
+  } finally {
+    await p.fecha();
+    if (contexto) await contexto.close();
+  }
+});
+
+test('keys typed as a new session starts are its own: right after "Novo volume vazio", and during a slow load',
+     {skip: SEMPROGRAMA}, async () => {
+  const p = await Pagina.abre(endereco);
+  lab('lento.json', 'devagar');
+  try {
+    await p.comando('criad velho');
+    await p.novasessao(async () => {
+      await p.page.click('#novo');
+      await p.digita('criad novo\n');
+    });
+    assert.deepEqual(await raiz(p), ['novo']);
+    // The server answers for the lab only after a while: what is typed meanwhile waits for it.
+    await p.page.goto(endereco + 'index.html?volume=lento.json');
+    await p.digita('criad cedo\n');
+    assert.deepEqual(await raiz(p), ['cedo', 'devagar']);
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('a volume that the browser refuses to keep is said at once, in the page', {skip: SEMPROGRAMA}, async () => {
+  const f = lab('cheio.json', 'grande');
+  const p = await Pagina.abre(endereco, true);
+  try {
+    await p.le(() => {
+      const poe = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (chave, valor) {
+        if (chave.startsWith('zuno.v:')) throw new DOMException('full', 'QuotaExceededError');
+        return poe.call(this, chave, valor);
+      };
+    });
+    await p.novasessao(() => p.abrevolume(f));
+    assert.match(await p.aviso('cheio'), /^O navegador recusou guardar cheio\.json /);
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
+    await p.fecha();
+  }
+});
+
+test('from disk, a lab by ?volume= says in Portuguese that the page must be served, and offers to open the file', async () => {
+  const p = await Pagina.abre('file://' + path.join(SITE, 'index.html') + '?volume=aula.json');
+  try {
+    assert.equal(await p.acima(), 'zuno: aula.json: a página aberta do disco não busca arquivos; use "Abrir um volume…"');
+    assert.match(await p.aviso('disco'), /precisa ser servida/);
+    const [escolha] = await Promise.all([p.page.waitForFileChooser({timeout: PRAZO}),
+                                         p.page.click('#avisos [data-aviso="disco"] button')]);
+    await escolha.cancel();
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('nothing let in from the address: control characters shown as ?, a bomb given up at once, no name outside the folder fetched',
+     {skip: SEMPROGRAMA}, async () => {
+  // A name that would clear the screen and plant a hyperlink, in the address and in a file's name.
+  let p = await Pagina.abre(endereco + 'index.html?volume=a%1B%5B2J%1B%5D8%3B%3Bhttp%3A%2F%2Fx%1B%5Cb.json');
+  try {
+    assert.deepEqual((await p.tela()).slice(0, 7), BANNER.slice(0, 7));
+    assert.equal(await p.acima(), 'zuno: a?[2J?]8;;http://x?\\b.json: not a file\'s name in the page\'s folder');
+    const f = arquivo('\x1b]8;;x\x1b\\y.json', '{oops');
+    const mensagem = recusa(f);
+    await p.abrevolume(f);
+    await p.espera('the refusal', (m) => window.zunoteste.logica(window.zunoteste.cursor().y - 1) === m,
+                   mensagem.replace(/\x1b/g, '?'));
+  } finally {
+    await p.fecha();
+  }
+
+  // A link that would inflate to 256 MiB: inflated no further than a volume may hold.
+  const bomba = zlib.deflateRawSync(Buffer.alloc(256 << 20), {level: 9}).toString('base64url');
+  p = new Pagina();
+  p.page = await navegador.newPage();
+  try {
+    await p.page.evaluateOnNewDocument(leitores);
+    await p.page.evaluateOnNewDocument(() => {
+      const D = window.DecompressionStream;
+      window.infladas = 0;
+      window.DecompressionStream = class extends D {
+        constructor(formato) {
+          super(formato);
+          const conta = new TransformStream({transform(c, ctl) {
+            window.infladas += c.length;
+            ctl.enqueue(c);
+          }});
+          Object.defineProperty(this, 'readable', {value: super.readable.pipeThrough(conta)});
+        }
+      };
+    });
+    const inicio = Date.now();
+    await p.page.goto(endereco + 'index.html#nome=bomba.json&volume=' + bomba);
+    await p.prompt();
+    assert.equal(await p.acima(), 'zuno: bomba.json: larger than 4 MiB, no volume is');
+    const infladas = await p.le(() => window.infladas);
+    console.log(`# the bomb of 256 MiB in a link of ${bomba.length} characters: given up after ` +
+                `${infladas} bytes inflated, ${Date.now() - inicio} ms from the address to the prompt`);
+    assert.ok(infladas < 16 << 20, `${infladas} bytes inflated`);
+  } finally {
+    await p.fecha();
+  }
+
+  // Names that a second decoding, the server's or the address's own, would take out of the
+  // page's folder: refused, and nothing but the page's own files asked of the server.
+  for (const [nome, visto] of [['%252e%252e%252fsegredo.json', '%2e%2e%2fsegredo.json'], ['%252e%252e', '%2e%2e'],
+                               ['.%2Fsegredo.json', './segredo.json']]) {
+    const antes = pedidos.length;
+    p = await Pagina.abre(endereco + 'index.html?volume=' + nome);
+    try {
+      assert.equal(await p.acima(), `zuno: ${visto}: not a file's name in the page's folder`);
+      assert.deepEqual(pedidos.slice(antes).filter((u) => !/^\/(index\.html\?volume=|[a-z]+\.(js|css)$)/.test(u)), []);
+    } finally {
+      await p.fecha();
+    }
+  }
+});
+
 // Keys as a terminal sends them, and what the line at the cursor shows when the step is over
 // (and the line above it, where that is needed to tell the end of the step).
 const PASSOS = [
@@ -1083,7 +1427,7 @@ test('a paste is kept once, when the page waits for keys, and never left unkept'
       window.gravacoes = 0;
       const grava = Storage.prototype.setItem;
       Storage.prototype.setItem = function (chave, valor) {
-        if (chave === 'zuno.volume') window.gravacoes++;
+        if (chave.startsWith('zuno.v:')) window.gravacoes++;
         return grava.call(this, chave, valor);
       };
     });
@@ -1691,11 +2035,7 @@ test('an opened volume file is drawn before any command', async () => {
   try {
     await p.comando('criad antes');
     await painel(p, 1);
-    await p.abrevolume(f);
-    await p.espera('a new banner at the top', (b) => {
-      const tela = window.zunoteste.tela();
-      return b.every((l, i) => tela[i] === l) && window.zunoteste.cursor().x === 1;
-    }, BANNER);
+    await p.novasessao(() => p.abrevolume(f));
     const v = await painel(p, 0);
     assert.deepEqual(v.donos.slice(0, 4), ['docs', 'docs\\carta.txt', 'docs\\carta.txt', '']);
     assert.deepEqual(v.proximos.slice(0, 4), ['fim', '2', 'fim', '']);

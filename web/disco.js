@@ -3,7 +3,10 @@
 //
 // Interface (the page's `programa` calls the first two; nothing here talks to the program):
 //   const disco = new ZunoDisco(raiz)   raiz: the panel's empty element; the panel is built in it
-//   disco.abre(bytes)    a new session, on the volume file `bytes`, or on an empty volume (null)
+//   disco.abre(bytes, antes)  a new session, on the volume file `bytes`, or on an empty volume
+//                        (null); `antes`, when given, the files of the steps of the volume's
+//                        earlier sessions, oldest first, which come before it (its first step
+//                        when its file is the last of them)
 //   disco.passo(bytes)   a save of that session: its file is now `bytes`; one step more
 // Each call only keeps the bytes; the file is read and drawn at the next animation frame, once
 // however many saves came before it, so the terminal never waits for the picture.
@@ -42,8 +45,10 @@ class ZunoDisco {
     this.abre(null);
   }
 
-  abre(bytes) {
-    this.passos = [{bytes, modelo: null}];
+  abre(bytes, antes = []) {
+    this.passos = antes.map((b) => ({bytes: b, modelo: null}));
+    const ultimo = antes[antes.length - 1];
+    if (!antes.length || !ZunoDisco.iguais(ultimo, bytes)) this.passos.push({bytes, modelo: null});
     this.selecao = null;
     this.celula = null;
     this.vaipara(0, true);
@@ -52,6 +57,11 @@ class ZunoDisco {
   passo(bytes) {
     this.passos.push({bytes, modelo: null});
     this.vaipara(this.passos.length - 1, true);
+  }
+
+  static iguais(a, b) {
+    if (!a || !b) return a === b;
+    return a.length === b.length && a.every((x, i) => x === b[i]);
   }
 
   // ---- The file read ----

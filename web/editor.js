@@ -13,7 +13,7 @@ class ZunoEditor {
     this.fila = '';      // keys not yet taken
     this.leitura = null;  // the program's read waiting for keys: {maximo, da, mostra, larga}
     this.enter = null;    // between sessions: called at the next Enter
-    this.segurando = false;  // keys wait in the queue, whoever waits for them
+    this.segurando = 0;   // while above 0, keys wait in the queue, whoever waits for them
     this.codifica = new TextEncoder();
     this.decodifica = new TextDecoder();
   }
@@ -63,9 +63,10 @@ class ZunoEditor {
     this.processa();
   }
 
-  // While `sim`, keys wait in the queue (the terminal changes its width); then they go on.
+  // Keys wait in the queue from segura(true) to its segura(false) (the terminal changes its
+  // width, a new session loads), however many of them overlap; then they go on.
   segura(sim) {
-    this.segurando = sim;
+    this.segurando += sim ? 1 : -1;
     this.processa();
   }
 
@@ -73,7 +74,7 @@ class ZunoEditor {
   // to its next read, which may take more before this returns: nothing is kept in locals across
   // a hand-over.
   processa() {
-    while (this.fila.length > 0 && !this.segurando && (this.leitura || this.enter)) {
+    while (this.fila.length > 0 && this.segurando === 0 && (this.leitura || this.enter)) {
       if (this.leitura) {
         const l = this.leitura;
         this.leitura = null;

@@ -3,9 +3,11 @@
 // one session after another. A session is a fresh instance of the program (zuno.js), on an
 // empty volume unless the browser keeps one or a file is opened; when it ends, Enter starts the
 // next one without reloading the page. Under the terminal, the volume's controls: download its
-// file, open one (a new session on it), keep it in the browser's storage (off unless asked).
-// Beside the terminal, or under it on a narrow window, the picture of the volume (disco.js),
-// handed the session's file at its start and at every save.
+// file, open one (a new session on it), keep it in the browser's storage (on unless turned
+// off), each volume under its own name, with its sessions' text and steps, one tab writing it;
+// then the page's notices and the list of the volumes kept. Beside the terminal, or under it
+// on a narrow window, the picture of the volume (disco.js), handed the session's file at its
+// start and at every save.
 //
 // Everything the page asks of the program, and every call the program makes to the page, goes
 // through `programa` below: a new control of the page (a button that works on the volume, say)
@@ -87,13 +89,29 @@
   const utf8 = new TextEncoder();
   const deutf8 = new TextDecoder();
 
-  // The browser's storage, on unless the control turned it off: whether it is on, and the
-  // volume's file (its text and its name) while it is. Off, only that it is off is kept there.
-  const CHAVES = {ligada: 'zuno.guarda', texto: 'zuno.volume', nome: 'zuno.nome'};
+  const NOME = 'volume.json';  // the file's name when none was opened
+  // What the browser keeps of a volume's sessions beside its file, the newest first when there
+  // is more (the guide under the list says so): their text, and the files of the picture's steps.
+  const HISTORIA = {texto: 200000, passos: 100};
+
+  // ---- What the browser keeps ----
+  //
+  // While the storage is on (the control, on unless turned off), the browser keeps every volume
+  // the student worked on, each under its own name: a lab's under its file's name (?volume=) or
+  // its link's nome=, an opened file under that file's name, an empty volume under a name the
+  // page gives it (volume.json, volume-2.json, ...). In localStorage, per name:
+  //   zuno.v:NAME     {texto, quando}: the file as main saved it last, and when (ms since 1970)
+  //   zuno.h:NAME     {texto, passos}: the text of its sessions, as Baixar a sessão gives it, and
+  //                   the files of the picture's steps, within HISTORIA
+  //   zuno.dono:NAME  the tab that writes it (abas, below)
+  // and zuno.ultimo, the name a new tab starts on; a tab's own, for its reload, is in
+  // sessionStorage. Off, only that it is off is kept (zuno.guarda = '0').
+  const CHAVE = {ligada: 'zuno.guarda', volume: 'zuno.v:', historia: 'zuno.h:', dono: 'zuno.dono:',
+                 ultimo: 'zuno.ultimo', trava: 'zuno.volume:', velhas: ['zuno.volume', 'zuno.nome']};
   const guarda = {
     ligada() {
       try {
-        return localStorage.getItem(CHAVES.ligada) !== '0' && guarda.pode();
+        return localStorage.getItem(CHAVE.ligada) !== '0' && guarda.pode();
       } catch (e) {
         return false;  // storage that the browser does not give this page
       }
@@ -108,120 +126,334 @@
       }
     },
 
-    // The kept volume, or null.
-    le() {
+    // The value of `chave` read as JSON, or null.
+    objeto(chave) {
       try {
-        const texto = localStorage.getItem(CHAVES.texto);
-        if (texto === null) return null;
-        return {nome: localStorage.getItem(CHAVES.nome) || NOME, bytes: utf8.encode(texto)};
+        const t = localStorage.getItem(chave);
+        return t === null ? null : JSON.parse(t);
       } catch (e) {
         return null;
       }
     },
 
     // False when the browser refuses (its storage full, or not given to the page).
-    grava(volume) {
+    poe(chave, valor) {
       try {
-        // The text was taken by the parser, which reads UTF-8 alone: it comes back as it was.
-        localStorage.setItem(CHAVES.texto, new TextDecoder('utf-8', {ignoreBOM: true}).decode(volume.bytes));
-        localStorage.setItem(CHAVES.nome, volume.nome);
+        localStorage.setItem(chave, valor);
         return true;
       } catch (e) {
         return false;
       }
     },
 
-    // The kept volume is forgotten (a new empty one takes its place).
-    esquece() {
+    // The one volume that the page kept before it kept each under its name becomes one of them.
+    migra() {
       try {
-        localStorage.removeItem(CHAVES.texto);
-        localStorage.removeItem(CHAVES.nome);
+        const texto = localStorage.getItem(CHAVE.velhas[0]);
+        if (texto === null) return;
+        const nome = localStorage.getItem(CHAVE.velhas[1]) || NOME;
+        if (localStorage.getItem(CHAVE.volume + nome) === null &&
+            !guarda.poe(CHAVE.volume + nome, JSON.stringify({texto, quando: Date.now()}))) return;
+        if (localStorage.getItem(CHAVE.ultimo) === null) guarda.poe(CHAVE.ultimo, nome);
+        for (const k of CHAVE.velhas) localStorage.removeItem(k);
+      } catch (e) { /* no storage */ }
+    },
+
+    // The kept volumes, {nome, quando}, the last changed first.
+    lista() {
+      const r = [];
+      try {
+        for (let i = 0; i < localStorage.length; i++) {
+          const k = localStorage.key(i);
+          if (!k || !k.startsWith(CHAVE.volume)) continue;
+          const v = guarda.objeto(k);
+          r.push({nome: k.slice(CHAVE.volume.length), quando: (v && v.quando) || 0});
+        }
+      } catch (e) { /* no storage */ }
+      return r.sort((a, b) => b.quando - a.quando || (a.nome < b.nome ? -1 : 1));
+    },
+
+    // The kept volume `nome`, {nome, bytes, quando}, or null.
+    le(nome) {
+      const v = guarda.objeto(CHAVE.volume + nome);
+      if (!v || typeof v.texto !== 'string') return null;
+      return {nome, bytes: utf8.encode(v.texto), quando: v.quando || 0};
+    },
+
+    grava(nome, bytes) {
+      // The text was taken by the parser, which reads UTF-8 alone: it comes back as it was.
+      const texto = new TextDecoder('utf-8', {ignoreBOM: true}).decode(bytes);
+      return guarda.poe(CHAVE.volume + nome, JSON.stringify({texto, quando: Date.now()}));
+    },
+
+    // The history of volume `nome`: {texto, passos}, the steps as files (Uint8Array or null).
+    historia(nome) {
+      const h = guarda.objeto(CHAVE.historia + nome);
+      if (!h || typeof h.texto !== 'string' || !Array.isArray(h.passos)) return {texto: '', passos: []};
+      return {texto: h.texto, passos: h.passos.map((p) => (typeof p === 'string' ? utf8.encode(p) : null))};
+    },
+
+    // Kept within HISTORIA; when the browser refuses it, the oldest steps go first, then the
+    // oldest text. False when not even that is kept.
+    gravahistoria(nome, texto, passos) {
+      let t = corta(texto, HISTORIA.texto);
+      let p = passos.slice(-HISTORIA.passos).map((b) => (b ? deutf8.decode(b) : null));
+      for (;;) {
+        if (guarda.poe(CHAVE.historia + nome, JSON.stringify({texto: t, passos: p}))) return true;
+        if (p.length) p = p.slice(Math.ceil(p.length / 2));
+        else if (t.length) t = corta(t, Math.floor(t.length / 2));
+        else return false;
+      }
+    },
+
+    remove(nome) {
+      try {
+        for (const k of [CHAVE.volume, CHAVE.historia, CHAVE.dono]) localStorage.removeItem(k + nome);
+      } catch (e) { /* nothing was kept */ }
+    },
+
+    // Every volume kept, and what goes with them: only that the storage is off stays.
+    esquecetudo() {
+      try {
+        for (let i = localStorage.length - 1; i >= 0; i--) {
+          const k = localStorage.key(i);
+          if (k && k.startsWith('zuno') && k !== CHAVE.ligada) localStorage.removeItem(k);
+        }
+        sessionStorage.removeItem(CHAVE.ultimo);
       } catch (e) { /* nothing was kept */ }
     },
 
     liga(sim) {
+      if (!sim) guarda.esquecetudo();
+      return guarda.poe(CHAVE.ligada, sim ? '1' : '0');
+    },
+
+    // The volume this tab opened last (its reload's), else the one any tab opened last.
+    ultimo() {
       try {
-        localStorage.setItem(CHAVES.ligada, sim ? '1' : '0');
-        if (!sim) guarda.esquece();
-        return true;
+        return sessionStorage.getItem(CHAVE.ultimo) || localStorage.getItem(CHAVE.ultimo);
+      } catch (e) {
+        return null;
+      }
+    },
+
+    poeultimo(nome) {
+      guarda.poe(CHAVE.ultimo, nome);
+      try {
+        sessionStorage.setItem(CHAVE.ultimo, nome);
+      } catch (e) { /* the tab's own is only a help */ }
+    },
+
+    // `nome`, or while a volume of that name is kept, the first of nome-2.json, nome-3.json, ...
+    // that is not.
+    livre(nome) {
+      if (!guarda.ligada()) return nome;
+      const kept = new Set(guarda.lista().map((v) => v.nome));
+      if (!kept.has(nome)) return nome;
+      const m = /^(.*?)(\.json)?$/i.exec(nome);
+      for (let i = 2; ; i++) {
+        const n = `${m[1]}-${i}${m[2] || '.json'}`;
+        if (!kept.has(n)) return n;
+      }
+    },
+  };
+
+  // The last `maximo` characters of `texto`, from the start of a line.
+  function corta(texto, maximo) {
+    if (texto.length <= maximo) return texto;
+    const i = texto.indexOf('\n', texto.length - maximo - 1);
+    return i < 0 ? '' : texto.slice(i + 1);
+  }
+
+  // One tab writes a volume: the one holding its lock (the Web Locks API), asked for when a
+  // session on it starts. Another tab on it runs sessions that keep nothing, and says so, until
+  // it takes the volume over after asking; the first one is then told that it no longer writes.
+  // Where the browser has no Web Locks (a page served over plain http from another machine),
+  // the last tab to open a volume writes it, and the one before is told at once. Either way the
+  // writer's id is in zuno.dono:NAME, which a tab reads before it writes.
+  const abas = {
+    id: Array.from(crypto.getRandomValues(new Uint32Array(4)), (n) => n.toString(36)).join(''),
+    travas: new Map(),  // name -> the function that lets its lock go
+
+    // Whether this tab may write volume `nome` (a promise).
+    pede(nome, tomar = false) {
+      if (abas.travas.has(nome) && !tomar) return Promise.resolve(true);
+      if (!navigator.locks) {
+        guarda.poe(CHAVE.dono + nome, abas.id);
+        abas.travas.set(nome, () => {});
+        return Promise.resolve(true);
+      }
+      return new Promise((pronto) => {
+        const opcoes = tomar ? {steal: true} : {ifAvailable: true};
+        navigator.locks.request(CHAVE.trava + nome, opcoes, (trava) => {
+          if (!trava) {
+            pronto(false);
+            return null;
+          }
+          guarda.poe(CHAVE.dono + nome, abas.id);
+          return new Promise((solta) => {
+            abas.travas.set(nome, solta);
+            pronto(true);
+          });
+        }).catch(() => {
+          // Taken over by another tab.
+          if (abas.travas.has(nome)) {
+            abas.travas.delete(nome);
+            programa.perdeu(nome);
+          }
+          pronto(false);
+        });
+      });
+    },
+
+    solta(nome) {
+      const f = abas.travas.get(nome);
+      abas.travas.delete(nome);
+      if (f) f();
+    },
+
+    // Still the writer of `nome`: no other tab has written its id there since.
+    escreve(nome) {
+      if (!abas.travas.has(nome)) return false;
+      try {
+        const dono = localStorage.getItem(CHAVE.dono + nome);
+        return dono === null || dono === abas.id;
       } catch (e) {
         return false;
       }
     },
   };
 
-  const NOME = 'volume.json';  // the file's name when none was opened
+  // The page's lines in the terminal and its notices beside the controls.
+  const avisos = document.getElementById('avisos');
+
+  // A notice under the controls, in place of the one of the same `chave`: `texto`, and a button
+  // per [label, fn] of `botoes`. An empty texto takes it away.
+  function avisa(chave, texto, botoes = []) {
+    const velho = avisos.querySelector(`[data-aviso="${chave}"]`);
+    if (!texto) {
+      if (velho) velho.remove();
+      return;
+    }
+    const p = document.createElement('p');
+    p.dataset.aviso = chave;
+    p.textContent = texto;
+    for (const [rotulo, fn] of botoes) {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = rotulo;
+      b.addEventListener('click', () => {
+        term.focus();  // what is typed next is the terminal's, as after the volume's controls
+        fn();
+      });
+      p.append(' ', b);
+    }
+    if (velho) velho.replaceWith(p);
+    else avisos.append(p);
+  }
+
+  const quando = (ms) => new Date(ms).toLocaleString('pt-BR', {dateStyle: 'short', timeStyle: 'short'});
 
   const programa = {
     atual: null,   // the session the page shows, or null between sessions
     mostrada: null,  // the session whose text the page shows, ended or not (Baixar a sessão)
     volume: null,  // the file of its volume, {nome, bytes}, or null while it has none
     solto: false,  // it has changed since it was last kept or downloaded
+    numero: 0,     // sessions shown so far (data-sessao of #sessao)
 
     // A session from the program's start, in a fresh instance, started with --volume: main reads
-    // `arquivo` ({nome, bytes}) before its banner, or starts empty when it is null, and hands
-    // back the file whenever it waits for keys after a change, and at its end. The session the
-    // page shows goes on until the new one asks for its first line: a volume is never swapped
-    // under a command. A file that main refuses ends the new one there, its message shown, and
-    // nothing else changes; `senao` is then called with the message instead. `aviso`, when
-    // given, is shown under the new session's banner.
+    // `arquivo` ({nome, bytes}, bytes null for an empty volume) before its banner, and hands
+    // back the file whenever it waits for keys after a change, and at its end. From the moment
+    // it is asked for, keys typed wait for it; the session shown before goes on showing until
+    // the new one asks for its first line: a volume is never swapped under a command. A file
+    // that main refuses ends the new one there, its message shown, and nothing else changes
+    // (the keys go on to the session before); `senao` is then called with the message instead.
+    // `aviso`, when given, is shown under the new session's banner.
     inicia(arquivo, senao = null, aviso = '') {
       const s = {
         modulo: null,
-        nome: arquivo ? arquivo.nome : NOME,
-        bytes: arquivo ? arquivo.bytes : null,
+        nome: arquivo.nome,
+        bytes: arquivo.bytes,
+        escreve: false,    // this tab writes its volume into the browser's storage
         esperando: false,  // waiting in a read for keys
         aberta: false,     // has taken the page's terminal
         falhou: false,     // aborted
         saida: [],         // written before it took the page's terminal
         sessao: [],        // its log (--log): what it showed, as plain text, the lines typed in it
+        passos: [],        // the files of its steps: its start, then each save
+        historia: null,    // the volume's earlier sessions, {texto, passos}
+        segura: true,      // keys wait for it
         aviso,
       };
-      criazuno({
-        // The environment of a terminal emulator: colours and UTF-8 (platform/console.h).
-        preRun: [(m) => {
-          m.ENV.TERM = 'xterm-256color';
-          m.ENV.LANG = 'C.UTF-8';
-        }],
-        volume: s.bytes,
-        escreve: (fd, bytes) => {
-          if (fd === 3) {
-            s.sessao.push(bytes);
-            if (s === programa.mostrada) document.getElementById('baixasessao').disabled = false;
-            return;
-          }
-          if (s !== programa.atual) s.saida.push(bytes);
-          else term.write(bytes);
-        },
-        // The program's line editor (platform/editor_web.cpp).
-        desenha: (bytes) => term.write(bytes),
-        colunas: () => term.cols,
-        linhas: () => term.rows,
-        comecaleitura: () => {
-          if (s !== programa.atual) programa.assume(s);
-        },
-        temteclas: () => editor.temteclas(),
-        leteclas: (maximo, da) => programa.leteclas(s, maximo, da),
-        devolve: (bytes) => editor.devolve(bytes),
-        guardavolume: (bytes) => programa.guarda(s, bytes),
-        onAbort: (motivo) => programa.falhou(s, motivo),
+      editor.segura(true);
+      (guarda.ligada() ? abas.pede(s.nome) : Promise.resolve(false)).then((escreve) => {
+        s.escreve = escreve;
+        return criazuno({
+          // The environment of a terminal emulator: colours and UTF-8 (platform/console.h).
+          preRun: [(m) => {
+            m.ENV.TERM = 'xterm-256color';
+            m.ENV.LANG = 'C.UTF-8';
+          }],
+          volume: s.bytes,
+          escreve: (fd, bytes) => {
+            if (fd === 3) {
+              s.sessao.push(bytes);
+              if (s === programa.mostrada) {
+                document.getElementById('baixasessao').disabled = false;
+                programa.agendahistoria();
+              }
+              return;
+            }
+            if (s !== programa.atual) s.saida.push(bytes);
+            else term.write(bytes);
+          },
+          // The program's line editor (platform/editor_web.cpp).
+          desenha: (bytes) => term.write(bytes),
+          colunas: () => term.cols,
+          linhas: () => term.rows,
+          comecaleitura: () => {
+            if (s !== programa.atual) programa.assume(s);
+          },
+          temteclas: () => editor.temteclas(),
+          leteclas: (maximo, da) => programa.leteclas(s, maximo, da),
+          devolve: (bytes) => editor.devolve(bytes),
+          guardavolume: (bytes) => programa.guarda(s, bytes),
+          onAbort: (motivo) => programa.falhou(s, motivo),
+        });
       }).then((m) => {
         s.modulo = m;
         programa.entra(s, () => m.callMain(['--volume', s.nome, '--log', 'sessao']));
         if (!s.aberta && !s.falhou) {
           const mensagem = s.saida.map((b) => deutf8.decode(b)).join('');
+          if (s.escreve && (!programa.mostrada || programa.mostrada.nome !== s.nome)) abas.solta(s.nome);
           if (senao) senao(mensagem);
-          else editor.mostra(mensagem);
+          else programa.linha(mensagem, m);
         }
+        programa.soltateclas(s);
+      }).catch((e) => {
+        programa.falhou(s, e);
+        programa.soltateclas(s);
       });
     },
 
-    // The session of the page's first load and of each Enter after one ended: on the kept
-    // volume while the browser keeps one, otherwise on an empty one (and on an empty one too,
-    // with main's message, when the kept one cannot be used).
+    // Keys typed since `s` was asked for go on, to it or to the session before it.
+    soltateclas(s) {
+      if (!s.segura) return;
+      s.segura = false;
+      editor.segura(false);
+    },
+
+    // The session of the page's first load and of each Enter after one ended: on the volume
+    // this tab opened last while the browser keeps it, otherwise on an empty one (and on an
+    // empty one too, with main's message, when the kept one cannot be used).
     comeca() {
-      programa.inicia(guarda.ligada() ? guarda.le() : null,
-                      (mensagem) => programa.inicia(null, null, mensagem));
+      const nome = guarda.ligada() ? guarda.ultimo() : null;
+      const v = nome && guarda.le(nome);
+      if (!v) {
+        programa.inicia({nome: nome || guarda.livre(NOME), bytes: null});
+        return;
+      }
+      programa.inicia(v, (mensagem) => programa.inicia({nome: guarda.livre(NOME), bytes: null}, null, mensagem));
     },
 
     // Runs a session until it waits for a line or ends: it is over when this returns without a
@@ -232,20 +464,112 @@
     },
 
     // A session that asks for its first line has loaded its volume: it takes the page's terminal
-    // and its file, and the one shown before (waiting in a read, or ended) is let go.
+    // and its file, and the one shown before (waiting in a read, or ended) is let go, its
+    // history kept first. Its history is the volume's, as kept: the text and steps of the
+    // volume's earlier sessions.
     assume(s) {
       editor.larga();
+      const antes = programa.mostrada;
+      if (antes) {
+        programa.gravahistoria(antes);
+        if (antes.nome !== s.nome) {
+          abas.solta(antes.nome);
+          avisa('laboratorio', '');  // the notices of the link's volume
+          avisa('disco', '');
+        }
+      }
       programa.atual = s;
       programa.mostrada = s;
-      document.getElementById('baixasessao').disabled = s.sessao.length === 0;
+      programa.numero++;
+      document.getElementById('sessao').dataset.sessao = String(programa.numero);
+      s.historia = guarda.ligada() ? guarda.historia(s.nome) : {texto: '', passos: []};
+      document.getElementById('baixasessao').disabled = s.sessao.length === 0 && !s.historia.texto;
       programa.solto = false;
       s.aberta = true;
       programa.poevolume(s.bytes && {nome: s.nome, bytes: s.bytes});
-      disco.abre(s.bytes);
-      if (programa.volume && guarda.ligada()) guarda.grava(programa.volume);
+      s.passos = [s.bytes];
+      disco.abre(s.bytes, s.historia.passos);
+      avisa('aba', '');
+      if (guarda.ligada()) {
+        if (s.escreve) {
+          guarda.poeultimo(s.nome);
+          const k = guarda.le(s.nome);
+          if (s.bytes && !(k && ZunoDisco.iguais(k.bytes, s.bytes))) programa.mantem(s, s.bytes);
+        } else {
+          s.aviso += `zuno: ${s.nome}: aberto em outra aba; o que esta aba fizer não é guardado\n`;
+          programa.outraaba(s, `${s.nome} está aberto em outra aba, que o guarda: o que você ` +
+                                'fizer aqui não é guardado neste navegador.');
+        }
+      }
+      programa.mostraguardados();
       for (const b of s.saida) term.write(b);
       s.saida = [];
-      if (s.aviso) term.write(s.aviso);
+      if (s.aviso) term.write(programa.limpa(s.aviso, s.modulo));
+      programa.soltateclas(s);
+    },
+
+    // The notice of a tab that does not write its volume, and its way to take it over.
+    outraaba(s, texto) {
+      avisa('aba', texto, [['Guardar nesta aba', () => programa.toma(s)]]);
+    },
+
+    // Another tab took volume `nome` over: this one says so, here and in the terminal, and
+    // keeps nothing from now on.
+    perdeu(nome) {
+      const s = programa.mostrada;
+      if (!s || s.nome !== nome || !s.escreve) return;
+      s.escreve = false;
+      programa.outraaba(s, `Outra aba passou a guardar ${nome}: o que você fizer aqui não é ` +
+                           'mais guardado neste navegador.');
+      programa.linha(`zuno: ${nome}: aberto em outra aba, que agora o guarda; o que esta aba ` +
+                     'fizer não é mais guardado\n');
+    },
+
+    // This tab takes the volume over, after asking: a new session on the volume as the other
+    // tab kept it, which from then on keeps nothing.
+    async toma(s) {
+      if (!window.confirm(`Guardar ${s.nome} nesta aba? A outra aba deixa de guardá-lo, e esta ` +
+                          'recomeça do volume como está guardado: o que foi feito aqui sem ser ' +
+                          'guardado se perde.')) return;
+      if (!await abas.pede(s.nome, true)) return;
+      programa.inicia(guarda.le(s.nome) || {nome: s.nome, bytes: null},
+                      (mensagem) => programa.linha(mensagem));
+    },
+
+    // The volume's file into the browser's storage; a refusal said at once, in the page.
+    mantem(s, bytes) {
+      const guardou = guarda.grava(s.nome, bytes);
+      avisa('cheio', guardou ? '' : `O navegador recusou guardar ${s.nome} (seu espaço está cheio, ` +
+                                    'ou desligado): baixe o volume para não perdê-lo.');
+      programa.mostraguardados();
+      return guardou;
+    },
+
+    // The text of the sessions on the volume of `s`, the earlier ones' first, as kept: the
+    // last `maximo` bytes or more of its own, at least.
+    textoate(s, maximo) {
+      let i = s.sessao.length;
+      for (let n = 0; i > 0 && n < maximo;) n += s.sessao[--i].length;
+      const d = new TextDecoder();
+      const partes = s.sessao.slice(i).map((b) => d.decode(b, {stream: true}));
+      partes.push(d.decode());
+      return (s.historia ? s.historia.texto : '') + partes.join('');
+    },
+
+    // The history of `s` into the browser's storage, when this tab writes its volume: now, or
+    // (agendahistoria) a moment after the last output, at most one write for a burst of it.
+    gravahistoria(s) {
+      clearTimeout(programa.prazo);
+      programa.prazo = 0;
+      if (!s || !s.aberta || !s.escreve || !guarda.ligada() || !abas.escreve(s.nome)) return;
+      const passos = s.historia.passos.concat(
+        ZunoDisco.iguais(s.historia.passos[s.historia.passos.length - 1], s.passos[0]) ? s.passos.slice(1) : s.passos);
+      if (!guarda.gravahistoria(s.nome, programa.textoate(s, HISTORIA.texto), passos))
+        avisa('cheio', `O navegador não tem espaço para guardar a sessão de ${s.nome}: baixe-a para não perdê-la.`);
+    },
+
+    agendahistoria() {
+      if (!programa.prazo) programa.prazo = setTimeout(() => programa.gravahistoria(programa.mostrada), 300);
     },
 
     // The program's read waits for keys (platform/editor_web.cpp). Keys given at once, from
@@ -272,15 +596,28 @@
       dentro = false;
     },
 
-    // A save of main's: the session's file is now `bytes`, kept by the browser too when asked.
+    // A save of main's: the session's file is now `bytes`, kept by the browser too when asked
+    // and while this tab writes it.
     guarda(s, bytes) {
       s.bytes = bytes;
       if (s !== programa.atual) return true;
+      s.passos.push(bytes);
       programa.poevolume({nome: s.nome, bytes});
       disco.passo(bytes);
-      const guardou = guarda.ligada() && guarda.grava(programa.volume);
+      programa.velholink();
+      if (!guarda.ligada()) {
+        programa.solto = true;
+        return true;
+      }
+      if (s.escreve && !abas.escreve(s.nome)) programa.perdeu(s.nome);
+      if (!s.escreve) {
+        programa.solto = true;
+        return true;
+      }
+      const guardou = programa.mantem(s, bytes);
       programa.solto = !guardou;
-      return !guarda.ligada() || guardou;
+      programa.agendahistoria();
+      return guardou;
     },
 
     // The terminal to `colunas` columns. While a read waits, its line is drawn again once at
@@ -313,10 +650,30 @@
       document.getElementById('link').disabled = !volume;
     },
 
+    // `texto` as the terminal must show it: the names in it come from the page's address and
+    // the student's files, and their control characters show as "?", by the program's own rule
+    // (zuno_limpa, which any instance answers at any time).
+    limpa(texto, m) {
+      const bytes = utf8.encode(texto);
+      const p = m._zuno_area(bytes.length);
+      m.HEAPU8.set(bytes, p);
+      const n = m._zuno_limpa();
+      return deutf8.decode(m.HEAPU8.slice(p, p + n));
+    },
+
+    // Lines of the page's own (ending in a line end) in the terminal: below the line being
+    // typed while a read waits, else at the cursor; among the notices while no program has
+    // loaded to show them.
+    linha(texto, m = programa.mostrada && programa.mostrada.modulo) {
+      if (m) editor.mostra(programa.limpa(texto, m));
+      else avisa('linha', texto.trim());
+    },
+
     // What Enter does next, in the terminal's own colour: a session on the kept volume, or on
     // an empty one (and this one is lost unless downloaded).
     acabou() {
       programa.atual = null;
+      programa.gravahistoria(programa.mostrada);
       term.write(guarda.ligada()
         ? 'Sessão encerrada. Tecle Enter para outra, neste volume (guardado no navegador).\r\n'
         : 'Sessão encerrada. Tecle Enter para outra, num volume vazio; baixe este antes.\r\n');
@@ -331,6 +688,56 @@
       programa.atual = null;
       term.write('\r\n\x1b[91mO programa parou com um erro interno.\x1b[39m\r\n');
       editor.esperaenter(() => programa.comeca());
+    },
+
+    // The list of the volumes kept: each with the time of its last change, opened by a new
+    // session, removed after asking; the one this tab has open is marked.
+    mostraguardados() {
+      const secao = document.getElementById('guardados');
+      const lista = guarda.ligada() ? guarda.lista() : [];
+      secao.hidden = lista.length === 0;
+      const aberto = programa.mostrada && programa.mostrada.nome;
+      const itens = lista.map((v) => {
+        const li = document.createElement('li');
+        li.dataset.nome = v.nome;
+        const nome = document.createElement('span');
+        nome.className = 'guardado-nome';
+        nome.textContent = v.nome;
+        li.append(nome, ` mudado em ${quando(v.quando)}` + (v.nome === aberto ? ' (aberto aqui)' : ''));
+        const abre = document.createElement('button');
+        abre.type = 'button';
+        abre.textContent = 'Abrir';
+        abre.setAttribute('aria-label', `Abrir ${v.nome}`);
+        abre.disabled = v.nome === aberto;
+        abre.addEventListener('click', () => {
+          const k = guarda.le(v.nome);
+          if (k) programa.inicia(k, (mensagem) => programa.linha(mensagem));
+          term.focus();
+        });
+        const tira = document.createElement('button');
+        tira.type = 'button';
+        tira.textContent = 'Remover';
+        tira.setAttribute('aria-label', `Remover ${v.nome}`);
+        tira.disabled = v.nome === aberto;
+        tira.addEventListener('click', () => {
+          if (window.confirm(`Remover ${v.nome} deste navegador? O volume, o texto das suas ` +
+                             'sessões e os seus passos se perdem, a menos que você os tenha baixado.')) {
+            guarda.remove(v.nome);
+            programa.mostraguardados();
+          }
+        });
+        li.append(' ', abre, ' ', tira);
+        return li;
+      });
+      document.getElementById('guardados-lista').replaceChildren(...itens);
+    },
+
+    // The address of the link control holds the volume as it was: after a change it goes,
+    // until asked for again.
+    velholink() {
+      campo.hidden = true;
+      campo.value = '';
+      avisa('link', '');
     },
   };
 
@@ -356,13 +763,16 @@
     term.focus();
   });
 
-  // The session shown, as `zuno --log` writes it: the text a student hands in, which compares
-  // with the native program's --echo of the same lines. Named after the volume and the student.
+  // The sessions on the volume shown, as `zuno --log` writes them: the text a student hands in,
+  // which compares with the native program's --echo of the same lines; with the storage on,
+  // the earlier sessions' on this volume too (within HISTORIA), after a reload as well. Named
+  // after the volume and the student.
   document.getElementById('baixasessao').addEventListener('click', () => {
     const s = programa.mostrada;  // ended too: its text is still the one on the screen
     if (!s) return;
     const a = document.createElement('a');
-    a.href = URL.createObjectURL(new Blob(s.sessao, {type: 'text/plain'}));
+    a.href = URL.createObjectURL(new Blob([s.historia ? s.historia.texto : '', ...s.sessao],
+                                          {type: 'text/plain'}));
     a.download = comaluno(s.nome, document.getElementById('aluno').value)
         .replace(/\.json$/i, '') + '-sessao.txt';
     a.click();
@@ -370,44 +780,97 @@
     term.focus();
   });
 
+  // An opened file is kept under its own name; where another volume of that name is kept, it
+  // takes its place only when the student says so, and otherwise a name of its own.
   const arquivo = document.getElementById('arquivo');
-  document.getElementById('abre').addEventListener('click', () => arquivo.click());
+  const abrevolume = () => arquivo.click();
+  document.getElementById('abre').addEventListener('click', abrevolume);
   arquivo.addEventListener('change', async () => {
     const f = arquivo.files[0];
     arquivo.value = '';  // the same file may be opened again
     term.focus();
-    if (f) programa.inicia({nome: f.name, bytes: new Uint8Array(await f.arrayBuffer())});
+    if (!f) return;
+    const bytes = new Uint8Array(await f.arrayBuffer());
+    let nome = f.name;
+    const k = guarda.ligada() && guarda.le(nome);
+    if (k && !ZunoDisco.iguais(k.bytes, bytes) &&
+        !window.confirm(`Já há um volume ${nome} guardado neste navegador, mudado em ${quando(k.quando)}. ` +
+                        'Pôr o arquivo aberto no lugar dele? (Cancelar: o arquivo é aberto com outro nome.)'))
+      nome = guarda.livre(nome);
+    programa.inicia({nome, bytes});
   });
 
-  // A new session on an empty volume, after asking: the one shown, and the one kept, are lost.
+  // A new session on an empty volume, after asking: with the storage on, under a name of its
+  // own, the one shown kept; off, the one shown is lost.
   document.getElementById('novo').addEventListener('click', () => {
-    if (window.confirm('Começar uma nova sessão num volume vazio? O volume de agora se perde, ' +
-                       'a menos que você o tenha baixado.')) {
-      guarda.esquece();
+    const ligado = guarda.ligada();
+    if (window.confirm(ligado
+      ? 'Começar uma nova sessão num volume vazio? O volume de agora fica guardado neste navegador.'
+      : 'Começar uma nova sessão num volume vazio? O volume de agora se perde, a menos que você o tenha baixado.')) {
       programa.solto = false;
-      programa.inicia(null);
+      programa.inicia({nome: guarda.livre(NOME), bytes: null});
     }
     term.focus();
   });
 
-  // Leaving or reloading the page with a change kept nowhere: the browser asks first.
+  // Leaving or reloading the page with a change kept nowhere: the browser asks first. The
+  // history waiting for its moment is kept before the page goes.
   window.addEventListener('beforeunload', (e) => {
     if (!programa.solto) return;
     e.preventDefault();
     e.returnValue = '';
   });
+  window.addEventListener('pagehide', () => programa.gravahistoria(programa.mostrada));
 
+  // Another tab wrote: the writer of this tab's volume changed, or the list did.
+  window.addEventListener('storage', (e) => {
+    const s = programa.mostrada;
+    if (s && e.key === CHAVE.dono + s.nome && e.newValue !== abas.id && abas.travas.has(s.nome)) {
+      abas.solta(s.nome);
+      programa.perdeu(s.nome);
+    }
+    if (e.key === null || e.key.startsWith(CHAVE.volume)) programa.mostraguardados();
+  });
+
+  // The storage control. On: the volume shown is kept from now on, when no other tab writes
+  // it. Off, after asking while volumes are kept: every one of them is forgotten.
   const ligada = document.getElementById('guarda');
   ligada.checked = guarda.ligada();
-  ligada.addEventListener('change', () => {
-    if (!guarda.liga(ligada.checked) ||
-        (ligada.checked && programa.volume && !guarda.grava(programa.volume))) {
-      ligada.checked = false;
+  ligada.addEventListener('change', async () => {
+    const s = programa.mostrada;
+    term.focus();  // before any wait: keys typed next are the terminal's
+    if (!ligada.checked) {
+      const n = guarda.lista().length;
+      if (n && !window.confirm(`Deixar de guardar volumes neste navegador? ${n === 1 ? 'O volume guardado'
+        : `Os ${n} volumes guardados`} (a lista abaixo) se perde${n === 1 ? '' : 'm'}, a menos que você ` +
+                               `${n === 1 ? 'o' : 'os'} tenha baixado.`)) {
+        ligada.checked = true;
+        return;
+      }
       guarda.liga(false);
-      editor.mostra('zuno: the browser does not keep this page\'s volume\n');
+      for (const nome of [...abas.travas.keys()]) abas.solta(nome);
+      if (s) s.escreve = false;
+      avisa('aba', '');
+      avisa('cheio', '');
+    } else if (!guarda.liga(true)) {
+      ligada.checked = false;
+      programa.linha('zuno: the browser does not keep this page\'s volume\n');
+    } else if (s && s.aberta) {
+      editor.segura(true);  // the next change is kept, or said not to be
+      s.escreve = await abas.pede(s.nome);
+      s.historia = s.historia || {texto: '', passos: []};
+      if (!s.escreve) {
+        programa.outraaba(s, `${s.nome} está aberto em outra aba, que o guarda: o que você ` +
+                             'fizer aqui não é guardado neste navegador.');
+      } else {
+        guarda.poeultimo(s.nome);
+        if (programa.volume) programa.mantem(s, programa.volume.bytes);  // a refusal said there
+        programa.gravahistoria(s);
+      }
+      editor.segura(false);
     }
-    programa.solto = !ligada.checked && programa.volume !== null;  // now kept nowhere
-    term.focus();
+    programa.solto = !guarda.ligada() && programa.volume !== null;  // now kept nowhere
+    programa.mostraguardados();
   });
 
   // The window's size, at a change of it (a phone turned, too), once a frame at most.
@@ -513,13 +976,19 @@
   const editor = new ZunoEditor(term);
   term.onData((dados) => editor.recebe(dados));
   term.focus();
-  // A lab by link. ?volume=NAME: the file NAME in the page's own folder (a plain name, fetched
-  // from the page's origin). #nome=NAME&volume=DATA: the file itself in the address, as the
-  // link control makes it (deflate-raw, then base64url). Either starts the first session, with
-  // main's own refusal for a file it cannot use; while the browser keeps a volume of that name,
-  // the kept one does (the student's work on the lab, after a reload).
+  // A lab by link. ?volume=NAME: the file NAME in the page's own folder, fetched from the page's
+  // origin. #nome=NAME&volume=DATA: the file itself in the address, as the link control makes
+  // it (deflate-raw, then base64url). Either starts the first session, with main's own refusal
+  // for a file it cannot use; while the browser keeps a volume of that name, the kept one does
+  // (the student's work on the lab), and the lab's file again only when asked for, after a
+  // question.
   const LINK = 65536;  // the longest address the control makes: what browsers accept, and more
-  const simples = (nome) => nome && /^[^/\\?#:]+$/.test(nome) && nome !== '.' && nome !== '..';
+  const MAXVOLUME = 4 << 20;  // the largest volume file that main reads (MAX_ARQUIVO)
+  // A file's name that names one file of the page's own folder, whatever decodes it on its way:
+  // letters, digits, blanks and . _ - + ( ) alone, no dot first, and no % that a server would
+  // decode into anything else.
+  const simples = (nome) => typeof nome === 'string' && nome.length <= 255 &&
+    /^[\p{L}\p{N}_(+-][\p{L}\p{N} ._()+-]*$/u.test(nome);
 
   async function comprime(bytes) {
     const fluxo = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
@@ -529,33 +998,108 @@
     return btoa(bin).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
   }
 
+  // The link's file, inflated a little at a time and given up at the first byte past what a
+  // volume may hold: a link of a few kilobytes that would inflate to gigabytes costs nothing.
+  // A RangeError when it is larger than that.
   async function descomprime(texto) {
     const bin = atob(texto.replace(/-/g, '+').replace(/_/g, '/'));
     const b = Uint8Array.from(bin, (c) => c.charCodeAt(0));
-    const fluxo = new Blob([b]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    return new Uint8Array(await new Response(fluxo).arrayBuffer());
+    const PEDACO = 4096;
+    let i = 0;
+    const fonte = new ReadableStream({
+      pull(c) {
+        if (i >= b.length) c.close();
+        else c.enqueue(b.slice(i, i += PEDACO));
+      },
+    }, {highWaterMark: 0});
+    const leitor = fonte.pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const partes = [];
+    let n = 0;
+    for (;;) {
+      const {done, value} = await leitor.read();
+      if (done) break;
+      n += value.length;
+      if (n > MAXVOLUME) {
+        leitor.cancel().catch(() => {});
+        throw new RangeError('too large');
+      }
+      partes.push(value);
+    }
+    const r = new Uint8Array(n);
+    let k = 0;
+    for (const p of partes) {
+      r.set(p, k);
+      k += p.length;
+    }
+    return r;
   }
 
-  // The link's file, null for none; an Error with the line to show when it cannot be had.
-  async function volumedolink() {
-    const h = new URLSearchParams(location.hash.slice(1));
-    const q = new URLSearchParams(location.search).get('volume');
-    if (!h.has('volume') && q === null) return null;
-    const nome = h.has('volume') ? (simples(h.get('nome')) ? h.get('nome') : NOME) : q;
-    if (!simples(nome)) return new Error(`zuno: ${nome}: not a file's name in the page's folder`);
-    const guardado = guarda.ligada() && guarda.le();
-    if (guardado && guardado.nome === nome) return guardado;
+  // The lab's file: {nome, bytes}, or an Error with the line to show when it cannot be had.
+  async function busca(nome, dados) {
+    if (dados !== null) {
+      try {
+        return {nome, bytes: await descomprime(dados)};
+      } catch (e) {
+        return new Error(e instanceof RangeError ? `zuno: ${nome}: larger than ${MAXVOLUME >> 20} MiB, no volume is`
+                                                 : `zuno: ${nome}: the link is damaged`);
+      }
+    }
+    // From disk there is no server to ask: the page says what to do instead.
+    if (location.protocol === 'file:') {
+      avisa('disco', `A página foi aberta do disco: para abrir ${nome} pelo link, ela precisa ser ` +
+                     'servida (python3 -m http.server na sua pasta, por exemplo). Daqui, abra o ' +
+                     'arquivo com "Abrir um volume…", ou peça ao professor o "Link deste volume", ' +
+                     'que leva o volume no endereço.', [['Abrir um volume…', abrevolume]]);
+      return new Error(`zuno: ${nome}: a página aberta do disco não busca arquivos; use "Abrir um volume…"`);
+    }
+    const url = new URL(encodeURIComponent(nome), location.href);
+    const pasta = location.pathname.replace(/[^/]*$/, '');
+    if (url.origin !== location.origin || url.pathname !== pasta + encodeURIComponent(nome))
+      return new Error(`zuno: ${nome}: not a file's name in the page's folder`);
     try {
-      if (h.has('volume')) return {nome, bytes: await descomprime(h.get('volume'))};
-      const r = await fetch(nome, {credentials: 'same-origin', cache: 'no-cache'});
+      const r = await fetch(url, {credentials: 'same-origin', cache: 'no-cache'});
       if (!r.ok) return new Error(`zuno: ${nome}: cannot be fetched: ${r.status} ${r.statusText}`.trimEnd());
       return {nome, bytes: new Uint8Array(await r.arrayBuffer())};
     } catch (e) {
-      return new Error(`zuno: ${nome}: ${h.has('volume') ? 'the link is damaged' : 'cannot be fetched'}`);
+      return new Error(`zuno: ${nome}: cannot be fetched`);
     }
   }
 
-  // The link control: an address that holds the volume's file, shown to be copied (and copied).
+  // The name of the link's volume, as given; null for no link.
+  function nomedolink() {
+    const h = new URLSearchParams(location.hash.slice(1));
+    const q = new URLSearchParams(location.search).get('volume');
+    if (h.has('volume')) return simples(h.get('nome')) ? h.get('nome') : NOME;
+    return q;
+  }
+
+  // The link's volume, null for none: the kept work on it, or its file; an Error with the line
+  // to show when it cannot be had.
+  async function volumedolink() {
+    const nome = nomedolink();
+    if (nome === null) return null;
+    const h = new URLSearchParams(location.hash.slice(1));
+    const dados = h.has('volume') ? h.get('volume') : null;
+    if (!simples(nome)) return new Error(`zuno: ${nome}: not a file's name in the page's folder`);
+    const k = guarda.ligada() && guarda.le(nome);
+    if (!k) return busca(nome, dados);
+    avisa('laboratorio', `Continuando ${nome} como está guardado neste navegador, mudado em ` +
+                         `${quando(k.quando)}.`, [['Recomeçar do arquivo do laboratório', async () => {
+      if (!window.confirm(`Recomeçar ${nome} do arquivo do laboratório? O volume guardado se perde, ` +
+                          'a menos que você o tenha baixado.')) return;
+      const v = await busca(nome, dados);
+      if (v instanceof Error) programa.linha(v.message + '\n');
+      else {
+        avisa('laboratorio', '');
+        programa.inicia(v, (mensagem) => programa.linha(mensagem));
+      }
+      term.focus();
+    }]]);
+    return k;
+  }
+
+  // The link control: an address that holds the volume's file, shown and copied, with a word
+  // that says so; after a change it goes (programa.velholink), until asked for again.
   const campo = document.getElementById('endereco');
   document.getElementById('link').addEventListener('click', async () => {
     const v = programa.volume;
@@ -563,21 +1107,37 @@
     const url = location.href.replace(/[?#].*$/, '') + '#nome=' + encodeURIComponent(v.nome) +
       '&volume=' + await comprime(v.bytes);
     if (url.length > LINK) {
-      campo.hidden = true;
-      editor.mostra(`zuno: ${v.nome}: too large for a link (${url.length} characters); download it instead\n`);
+      programa.velholink();
+      programa.linha(`zuno: ${v.nome}: too large for a link (${url.length} characters); download it instead\n`);
       return;
     }
     campo.value = url;
     campo.hidden = false;
     campo.focus();
     campo.select();
-    document.execCommand('copy');
+    let copiado = false;
+    try {
+      copiado = document.execCommand('copy');
+    } catch (e) { /* not given: said below */ }
+    if (!copiado && navigator.clipboard && navigator.clipboard.writeText) {
+      copiado = await navigator.clipboard.writeText(url).then(() => true, () => false);
+    }
+    // Copied, the terminal has the keys again; otherwise the address stays selected, to copy.
+    avisa('link', copiado ? 'Endereço do volume copiado: cole-o onde quiser mandá-lo.'
+                          : 'Copie o endereço do volume (Ctrl-C) e cole-o onde quiser mandá-lo.');
+    if (copiado) term.focus();
   });
 
   (async () => {
-    const v = await volumedolink();
-    if (v instanceof Error) programa.inicia(null, null, v.message + '\n');
-    else if (v) programa.inicia(v, (mensagem) => programa.inicia(null, null, mensagem));
+    guarda.migra();
+    programa.mostraguardados();
+    // A reload goes on with what the tab had open, as the same address in a new tab would not.
+    const navegacao = performance.getEntriesByType('navigation')[0];
+    const recarga = navegacao && navegacao.type === 'reload';
+    const aqui = recarga && guarda.ligada() && sessionStorage.getItem(CHAVE.ultimo);
+    const v = aqui && aqui !== nomedolink() ? null : await volumedolink();
+    if (v instanceof Error) programa.inicia({nome: guarda.livre(NOME), bytes: null}, null, v.message + '\n');
+    else if (v) programa.inicia(v, (mensagem) => programa.inicia({nome: guarda.livre(NOME), bytes: null}, null, mensagem));
     else programa.comeca();
   })();
 })();

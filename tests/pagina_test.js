@@ -1580,8 +1580,9 @@ test('the terminal shows all its columns at any width: 80 where they fit, fewer 
       const onde = `${largura} x ${altura}: ${JSON.stringify(m)}`;
       assert.ok(m.esquerda >= 0 && m.direita <= m.largura, onde);
       if (largura === 390) {
-        // At the least legible font, and one column more would not fit.
-        assert.equal(m.fonte, 14, onde);
+        // At the least legible font, or the first above it that draws every glyph whole, and
+        // one column more would not fit.
+        assert.ok(m.fonte >= 14 && m.fonte <= 16, onde);
         assert.ok(m.colunas >= 40 && m.colunas < 80, onde);
         assert.ok((m.colunas + 1) * m.celula > m.largura - 24, onde);
       } else {
@@ -1693,6 +1694,10 @@ test('copy and paste keys as in a desktop terminal; Ctrl-C copies a selection, n
 test('the picture of the page for the README', {skip: !FOTO && 'no PNG asked for'}, async () => {
   const p = await Pagina.abre(endereco);
   try {
+    // A common laptop's window, where the font the page picks once drew no underscore.
+    await p.page.setViewport({width: 1280, height: 800});
+    await p.page.reload();
+    await p.prompt();
     await p.comando('criad docs');
     await p.comando('criaa docs\\carta.txt', 'Digite o tamanho do arquivo: ');
     await p.comando('600');

@@ -28,8 +28,10 @@
   // The terminal's size. 80 columns by 25 rows where 80 columns fit at a legible size (FONTE.menor),
   // the font grown to fill the room, to at most FONTE.maior and no taller than the window; the
   // room is beside the picture of the volume when both fit side by side. Where 80 do not fit,
-  // the columns that do at that size, and never fewer than 40 (the font smaller then). The
-  // program is told the width as a terminal's driver tells it (platform/editor_web.cpp).
+  // the columns that do at that size, and never fewer than 40 (the font smaller then). A size at
+  // which the browser would not draw every glyph whole gives way to the next one down by half a
+  // pixel that it does (inteira() below). The program is told the width as a terminal's driver
+  // tells it (platform/editor_web.cpp).
   const FONTE = {menor: 14, maior: 24, familia: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace'};
   const COLUNAS = {mais: 80, menos: 40};
   const LINHAS = 25;
@@ -37,12 +39,66 @@
   const AOLADO = 16 + 320;      // the gap and the picture's least width (pagina.css)
   const ALTURA = 1.2;           // a row's height per pixel of font, about
   const ACIMA = 16 + 16 + 48;   // the page's padding, the terminal's, the controls under it
-  const regua = document.createElement('canvas').getContext('2d');
+  const regua = document.createElement('canvas').getContext('2d', {willReadFrequently: true});
 
   // A cell's width at font size `f`.
   function celula(f) {
     regua.font = `${f}px ${FONTE.familia}`;
     return regua.measureText('W'.repeat(40)).width / 40;
+  }
+
+  // Whether the terminal's rows hold its glyphs whole at font size `f`. A row is the font's
+  // ascent and descent as the terminal measures them here, each rounded to a pixel by the
+  // browser (Chromium to the nearest, Firefox up), and each glyph's edges are snapped to pixels
+  // on their own: at some sizes the underscore, which DejaVu Sans Mono draws on its descent
+  // line, falls a pixel below the row, which clips it (Chromium, 14 and 19 px), at others the
+  // shade block and the tree's lines stop a pixel short of the row's edge, a dark line between
+  // the map's rows and a broken tree (Firefox, 14 px). No row height mends such a size: at 14 px
+  // both draw the underscore a pixel below the shade block's foot. So each size is tried on a
+  // canvas, which the browser draws as it draws the page's text, in a row as the terminal lays
+  // it out, in the screen's pixels: the underscore must show in it, ▓ reach its top and bottom
+  // rows of pixels, │ ├ its top and bottom and └ its top, each with the least ink (255 a whole
+  // pixel) at which Chromium and Firefox were seen to draw them unbroken with Debian's fonts.
+  const TINTA = {sublinha: 85, bloco: 102, linha: 128};
+  const vistas = new Map();  // desenha(f) by `${devicePixelRatio} ${f}`
+  function desenha(f) {
+    const k = window.devicePixelRatio || 1;
+    const chave = `${k} ${f}`;
+    if (vistas.has(chave)) return vistas.get(chave);
+    regua.font = `${f}px ${FONTE.familia}`;
+    const m = regua.measureText('W');
+    const altura = Math.ceil((m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) * k);  // the screen's pixels
+    const largura = Math.ceil(m.width * k);
+    const glifos = ['_', '▓', '│', '├', '└'];
+    let inteiros = true;  // a browser without the font's metrics: its terminal measures its own way
+    if (altura > 0) {
+      regua.canvas.width = largura * glifos.length;  // cleared, its font and scale with it
+      regua.canvas.height = altura;
+      regua.setTransform(k, 0, 0, k, 0, 0);
+      regua.font = `${f}px ${FONTE.familia}`;
+      const base = (altura / k + m.fontBoundingBoxAscent - m.fontBoundingBoxDescent) / 2;
+      glifos.forEach((g, i) => regua.fillText(g, i * largura / k, base));
+      const tinta = regua.getImageData(0, 0, largura * glifos.length, altura).data;
+      // Glyph i's most ink in the rows of pixels y0 to y1.
+      const mais = (i, y0, y1 = y0) => {
+        let t = 0;
+        for (let y = y0; y <= y1; y++) {
+          for (let x = i * largura; x < (i + 1) * largura; x++) t = Math.max(t, tinta[(y * largura * glifos.length + x) * 4 + 3]);
+        }
+        return t;
+      };
+      const fim = altura - 1;
+      inteiros = mais(0, 0, fim) >= TINTA.sublinha && Math.min(mais(1, 0), mais(1, fim)) >= TINTA.bloco &&
+        Math.min(mais(2, 0), mais(2, fim), mais(3, 0), mais(3, fim), mais(4, 0)) >= TINTA.linha;
+    }
+    vistas.set(chave, inteiros);
+    return inteiros;
+  }
+
+  // The largest size up to `f`, by half pixels, at which the glyphs are whole; `f` if none is.
+  function inteira(f) {
+    for (let g = f; g >= 6; g -= 0.5) if (desenha(g)) return g;
+    return f;
   }
 
   // {colunas, fonte} for a window `largura` by `altura` CSS pixels.
@@ -52,17 +108,22 @@
       let f = FONTE.menor;
       const teto = Math.max(FONTE.menor, Math.min(FONTE.maior, Math.floor((altura - ACIMA) / (LINHAS * ALTURA))));
       while (f < teto && cabe(sala, f + 1)) f++;
-      return f;
+      return inteira(f);
     };
     const aolado = largura - MOLDURA - AOLADO;
     if (cabe(aolado, FONTE.menor)) return {colunas: COLUNAS.mais, fonte: maior(aolado)};
     const sala = largura - MOLDURA;
     if (cabe(sala, FONTE.menor)) return {colunas: COLUNAS.mais, fonte: maior(sala)};
-    const colunas = Math.floor(sala / celula(FONTE.menor));
-    if (colunas >= COLUNAS.menos) return {colunas, fonte: FONTE.menor};
+    // Fewer than 80: the least legible size, or the first whole one above it at which 40 still
+    // fit, else the first whole one below it.
+    let menor = FONTE.menor;
+    while (!desenha(menor) && menor < FONTE.maior && sala >= COLUNAS.menos * celula(menor + 0.5)) menor += 0.5;
+    if (!desenha(menor)) menor = inteira(FONTE.menor);
+    const colunas = Math.min(COLUNAS.mais, Math.floor(sala / celula(menor)));
+    if (colunas >= COLUNAS.menos) return {colunas, fonte: menor};
     let f = FONTE.menor;
     while (f > 6 && sala < COLUNAS.menos * celula(f)) f -= 0.5;
-    return {colunas: COLUNAS.menos, fonte: f};
+    return {colunas: COLUNAS.menos, fonte: inteira(f)};
   }
 
   // "\n" from the program starts a new line at its left edge, as a terminal's output

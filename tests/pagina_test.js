@@ -20,6 +20,7 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
+const {achachromium} = require('./navegador.js');
 
 const SITE = path.resolve(process.argv[2] || 'build/web/site');
 const FOTO = process.argv[3];
@@ -29,19 +30,6 @@ const PROGRAMA = process.env.ZUNO_PROGRAMA;
 // test that passes only on a quick machine.
 const LENTO = Number(process.env.ZUNO_LENTO) || 1;
 const PRAZO = 10000 * LENTO;  // ms a state of the screen may take before the test fails
-
-// The system's Chromium: CHROMIUM if set, else the first `chromium` on PATH.
-function achachromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const d of (process.env.PATH || '').split(path.delimiter)) {
-    const p = path.join(d, 'chromium');
-    try {
-      fs.accessSync(p, fs.constants.X_OK);
-      return p;
-    } catch (e) { /* not here */ }
-  }
-  throw new Error('chromium is not on PATH (Debian: apt-get install chromium)');
-}
 
 // A plain static server of the site: the files and their types, no special headers. A name
 // that the site lacks is looked for among the test's volume files, as a teacher's lab beside
@@ -1152,6 +1140,7 @@ test('each volume kept apart: two labs by link, an opened file and an empty volu
     await p.novasessao(() => p.page.click('#avisos [data-aviso="laboratorio"] button'));
     assert.deepEqual(await raiz(p), ['prof_a']);
     await p.page.click('#guardados-lista li[data-nome="aulaB.json"] button:last-of-type');
+    await p.espera('aulaB.json out of the list', () => !document.querySelector('#guardados-lista li[data-nome="aulaB.json"]'));
     assert.deepEqual((await guardados(p)).slice().sort(), ['aulaA.json', 'meu.json', 'volume.json']);
     assert.equal(await p.le(() => localStorage.getItem('zuno.v:aulaB.json')), null);
     assert.equal(perguntas.length, 3);
@@ -1301,7 +1290,7 @@ test('a volume that the browser refuses to keep is said at once, in the page', {
       };
     });
     await p.novasessao(() => p.abrevolume(f));
-    assert.match(await p.aviso('cheio'), /^O navegador recusou guardar cheio\.json /);
+    assert.match(await p.aviso('cheio:cheio.json'), /^O navegador recusou guardar cheio\.json /);
   } finally {
     await p.le(() => localStorage.clear()).catch(() => {});
     await p.fecha();
@@ -1381,6 +1370,157 @@ test('nothing let in from the address: control characters shown as ?, a bomb giv
     } finally {
       await p.fecha();
     }
+  }
+});
+
+test('two tabs: a removal or the storage turned off in one is no takeover in the other; a new empty volume in the second is its own',
+     {skip: SEMPROGRAMA}, async () => {
+  lab('aulaD.json', 'prof_d');
+  const a = await Pagina.abre(endereco + 'index.html?volume=aulaD.json', true);
+  let b = null;
+  try {
+    await a.comando('criad a1');
+    b = await Pagina.abre(endereco, true);  // the volume any tab opened last: a's, not written here
+    assert.match(await b.aviso('aba'), /^aulaD\.json está aberto em outra aba/);
+    // A new empty volume in b: a name of its own, kept by b.
+    await b.novasessao(() => b.page.click('#novo'));
+    await b.comando('criad b1');
+    assert.equal(await b.aviso('aba'), null);
+    const nomes = (await guardados(b)).slice().sort();
+    assert.deepEqual(nomes, ['aulaD.json', 'volume.json']);
+    // Removing a's from b is refused while a has it open.
+    await b.page.click('#guardados-lista li[data-nome="aulaD.json"] button:last-of-type');
+    await b.espera('the word that it is open elsewhere', () => {
+      const e = document.querySelector('#avisos [data-aviso="lista"]');
+      return e && e.textContent.startsWith('aulaD.json está aberto em outra aba');
+    });
+    assert.deepEqual((await guardados(b)).slice().sort(), nomes);
+    // b turns the storage off: a is told so, and is not told that another tab took its volume.
+    await b.page.click('#guarda');
+    await a.page.bringToFront();
+    await a.espera('the word that the storage is off', () =>
+      document.querySelector('#avisos [data-aviso="desligada"]') !== null);
+    assert.equal(await a.aviso('aba'), null);
+    assert.equal(await a.le(() => document.getElementById('guarda').checked), false);
+  } finally {
+    await a.le(() => localStorage.clear()).catch(() => {});
+    await a.fecha();
+    if (b) await b.fecha();
+  }
+});
+
+test('one tab, one writer: two quick opens of one volume, and a browser without Web Locks',
+     {skip: SEMPROGRAMA}, async () => {
+  lab('aulaE.json', 'prof_e');
+  let p = await Pagina.abre(endereco + 'index.html?volume=aulaE.json', true);
+  try {
+    await p.comando('criad e1');
+    await p.novasessao(() => p.page.click('#novo'));
+    // Two clicks on Abrir before the first session has taken the terminal.
+    await p.novasessao(() => p.le(() => {
+      const b = document.querySelector('#guardados-lista li[data-nome="aulaE.json"] button');
+      b.click();
+      b.click();
+    }));
+    await p.comando('criad e2');
+    assert.equal(await p.aviso('aba'), null);
+    assert.match(await p.le(() => JSON.parse(localStorage.getItem('zuno.v:aulaE.json')).texto), /"e2"/);
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
+    await p.fecha();
+  }
+  // No Web Locks (a page served over plain http from another machine): the last tab to open a
+  // volume writes it, and the one before is told at once.
+  const semtravas = () => {
+    Object.defineProperty(Navigator.prototype, 'locks', {get: () => undefined});
+  };
+  let q = null;
+  const abre = async () => {
+    const r = new Pagina();
+    r.page = await navegador.newPage();
+    r.responde = (d) => d.accept();
+    r.page.on('dialog', (d) => r.responde(d));
+    await r.page.evaluateOnNewDocument(semtravas);
+    await r.page.evaluateOnNewDocument(leitores);
+    await r.page.goto(endereco + 'index.html?volume=aulaE.json');
+    await r.prompt();
+    return r;
+  };
+  try {
+    p = await abre();
+    await p.comando('criad f1');
+    q = await abre();
+    await q.comando('criad g1');
+    await p.page.bringToFront();
+    await p.espera('the line that another tab keeps it now', () =>
+      window.zunoteste.linhas().some((l) => l.includes('aberto em outra aba, que agora o guarda')));
+    await p.comando('criad f2');
+    const texto = await p.le(() => JSON.parse(localStorage.getItem('zuno.v:aulaE.json')).texto);
+    assert.match(texto, /"g1"/);
+    assert.doesNotMatch(texto, /"f2"/);
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
+    await p.fecha().catch(() => {});
+    if (q) await q.fecha();
+  }
+});
+
+test('a link\'s name that no file may have is made one, and a volume that does not fit takes the room of old steps',
+     {skip: SEMPROGRAMA}, async () => {
+  const p = await Pagina.abre(endereco, true);
+  let contexto = null;
+  try {
+    await p.comando('criad minha');  // the student's own volume.json
+    const bytes = fs.readFileSync(lab('aula,1.json', 'tarefa'));
+    const dados = zlib.deflateRawSync(bytes).toString('base64url');
+    await p.page.goto(endereco + `index.html#nome=${encodeURIComponent('aula,1.json')}&volume=${dados}`);
+    await p.prompt();
+    assert.deepEqual(await raiz(p), ['tarefa']);
+    assert.deepEqual((await guardados(p)).slice().sort(), ['aula-1.json', 'volume.json']);
+    // The storage filled by an old volume's history: the lab's file still goes in, the history
+    // giving up its oldest steps.
+    await p.le(() => {
+      const passo = 'x'.repeat(100000);
+      localStorage.setItem('zuno.v:velho.json', JSON.stringify({texto: '{}', quando: 1}));
+      const passos = [];
+      for (;;) {
+        passos.push(passo);
+        try {
+          localStorage.setItem('zuno.h:velho.json', JSON.stringify({texto: '', passos}));
+        } catch (e) {
+          break;
+        }
+      }
+    });
+    await p.comando('criaa grande', 'Digite o tamanho do arquivo: ');
+    await p.comando('9000');
+    assert.match((await p.linhas((await p.cursor()).y - 1))[0], /^#$|^Digite/);
+    assert.equal(await p.aviso('cheio:aula-1.json'), null);
+    assert.match(await p.le(() => JSON.parse(localStorage.getItem('zuno.v:aula-1.json')).texto), /"grande"/);
+    assert.ok(await p.le(() => JSON.parse(localStorage.getItem('zuno.h:velho.json')).passos.length) > 0);
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
+    await p.fecha();
+    if (contexto) await contexto.close();
+  }
+});
+
+test('keys typed while the lab\'s file is fetched again are the new session\'s', {skip: SEMPROGRAMA}, async () => {
+  lab('lentoB.json', 'devagar');
+  const p = await Pagina.abre(endereco + 'index.html?volume=lentoB.json', true);
+  try {
+    await p.comando('criad antes');
+    await p.page.goto(endereco + 'index.html?volume=lentoB.json');
+    await p.prompt();
+    assert.deepEqual(await raiz(p), ['antes', 'devagar']);
+    await p.novasessao(async () => {
+      await p.page.click('#avisos [data-aviso="laboratorio"] button');
+      await p.digita('criad durante\n');
+    });
+    assert.deepEqual(await raiz(p), ['devagar', 'durante']);
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
+    await p.fecha();
   }
 });
 

@@ -153,7 +153,8 @@
   const NOME = 'volume.json';  // the file's name when none was opened
   // What the browser keeps of a volume's sessions beside its file, the newest first when there
   // is more (the guide under the list says so): their text, and the files of the picture's steps.
-  const HISTORIA = {texto: 200000, passos: 100};
+  // The steps are whole files, so their count is bounded and their characters too.
+  const HISTORIA = {texto: 200000, passos: 100, caracteres: 1000000};
 
   // ---- What the browser keeps ----
   //
@@ -241,10 +242,33 @@
       return {nome, bytes: utf8.encode(v.texto), quando: v.quando || 0};
     },
 
+    // A volume comes before any history: while the browser refuses it, the histories give up
+    // their oldest steps, then their oldest text, the least recently changed volume's first.
     grava(nome, bytes) {
       // The text was taken by the parser, which reads UTF-8 alone: it comes back as it was.
       const texto = new TextDecoder('utf-8', {ignoreBOM: true}).decode(bytes);
-      return guarda.poe(CHAVE.volume + nome, JSON.stringify({texto, quando: Date.now()}));
+      const valor = JSON.stringify({texto, quando: Date.now()});
+      while (!guarda.poe(CHAVE.volume + nome, valor)) if (!guarda.abreespaco()) return false;
+      return true;
+    },
+
+    // Makes room by halving one history, the oldest volume's that has anything; false when no
+    // history is left to give any.
+    abreespaco() {
+      for (const v of guarda.lista().reverse()) {
+        const h = guarda.objeto(CHAVE.historia + v.nome);
+        if (!h || (!h.texto && !(h.passos && h.passos.length))) continue;
+        const passos = Array.isArray(h.passos) ? h.passos : [];
+        const texto = typeof h.texto === 'string' ? h.texto : '';
+        const menor = passos.length ? {texto, passos: passos.slice(Math.ceil(passos.length / 2))}
+                                    : {texto: corta(texto, Math.floor(texto.length / 2)), passos: []};
+        try {
+          localStorage.removeItem(CHAVE.historia + v.nome);
+        } catch (e) { /* no storage */ }
+        guarda.poe(CHAVE.historia + v.nome, JSON.stringify(menor));
+        return true;
+      }
+      return false;
     },
 
     // The history of volume `nome`: {texto, passos}, the steps as files (Uint8Array or null).
@@ -254,11 +278,19 @@
       return {texto: h.texto, passos: h.passos.map((p) => (typeof p === 'string' ? utf8.encode(p) : null))};
     },
 
-    // Kept within HISTORIA; when the browser refuses it, the oldest steps go first, then the
-    // oldest text. False when not even that is kept.
+    // Kept within HISTORIA, beside a kept volume only; when the browser refuses it, the oldest
+    // steps go first, then the oldest text. False when not even that is kept.
     gravahistoria(nome, texto, passos) {
+      if (guarda.objeto(CHAVE.volume + nome) === null) return true;  // nothing to list it under
       let t = corta(texto, HISTORIA.texto);
       let p = passos.slice(-HISTORIA.passos).map((b) => (b ? deutf8.decode(b) : null));
+      for (let n = 0, i = p.length - 1; i >= 0; i--) {
+        n += p[i] ? p[i].length : 0;
+        if (n > HISTORIA.caracteres) {
+          p = p.slice(i + 1);
+          break;
+        }
+      }
       for (;;) {
         if (guarda.poe(CHAVE.historia + nome, JSON.stringify({texto: t, passos: p}))) return true;
         if (p.length) p = p.slice(Math.ceil(p.length / 2));
@@ -292,24 +324,34 @@
     // The volume this tab opened last (its reload's), else the one any tab opened last.
     ultimo() {
       try {
-        return sessionStorage.getItem(CHAVE.ultimo) || localStorage.getItem(CHAVE.ultimo);
+        return guarda.daaba() || localStorage.getItem(CHAVE.ultimo);
       } catch (e) {
         return null;
       }
     },
 
-    poeultimo(nome) {
-      guarda.poe(CHAVE.ultimo, nome);
+    // The volume this tab opened last, or null.
+    daaba() {
+      try {
+        return sessionStorage.getItem(CHAVE.ultimo);
+      } catch (e) {
+        return null;
+      }
+    },
+
+    // `nome` is the tab's, and any new tab's too when `todos`.
+    poeultimo(nome, todos = true) {
+      if (todos) guarda.poe(CHAVE.ultimo, nome);
       try {
         sessionStorage.setItem(CHAVE.ultimo, nome);
       } catch (e) { /* the tab's own is only a help */ }
     },
 
-    // `nome`, or while a volume of that name is kept, the first of nome-2.json, nome-3.json, ...
-    // that is not.
-    livre(nome) {
+    // `nome`, or while a volume of that name is kept (or in `fora`), the first of nome-2.json,
+    // nome-3.json, ... that is not.
+    livre(nome, fora = new Set()) {
       if (!guarda.ligada()) return nome;
-      const kept = new Set(guarda.lista().map((v) => v.nome));
+      const kept = new Set([...guarda.lista().map((v) => v.nome), ...fora]);
       if (!kept.has(nome)) return nome;
       const m = /^(.*?)(\.json)?$/i.exec(nome);
       for (let i = 2; ; i++) {
@@ -335,16 +377,18 @@
   const abas = {
     id: Array.from(crypto.getRandomValues(new Uint32Array(4)), (n) => n.toString(36)).join(''),
     travas: new Map(),  // name -> the function that lets its lock go
+    pedidas: new Map(),  // name -> the answer of a request under way, which a second one joins
 
     // Whether this tab may write volume `nome` (a promise).
     pede(nome, tomar = false) {
       if (abas.travas.has(nome) && !tomar) return Promise.resolve(true);
+      if (abas.pedidas.has(nome) && !tomar) return abas.pedidas.get(nome);
       if (!navigator.locks) {
         guarda.poe(CHAVE.dono + nome, abas.id);
         abas.travas.set(nome, () => {});
         return Promise.resolve(true);
       }
-      return new Promise((pronto) => {
+      const resposta = new Promise((pronto) => {
         const opcoes = tomar ? {steal: true} : {ifAvailable: true};
         navigator.locks.request(CHAVE.trava + nome, opcoes, (trava) => {
           if (!trava) {
@@ -364,7 +408,17 @@
           }
           pronto(false);
         });
-      });
+      }).finally(() => abas.pedidas.delete(nome));
+      abas.pedidas.set(nome, resposta);
+      return resposta;
+    },
+
+    // The names of the volumes that other tabs write now (a promise).
+    async alheias() {
+      if (!navigator.locks) return new Set();
+      const {held} = await navigator.locks.query();
+      return new Set(held.filter((t) => t.name.startsWith(CHAVE.trava))
+        .map((t) => t.name.slice(CHAVE.trava.length)).filter((n) => !abas.travas.has(n)));
     },
 
     solta(nome) {
@@ -391,7 +445,7 @@
   // A notice under the controls, in place of the one of the same `chave`: `texto`, and a button
   // per [label, fn] of `botoes`. An empty texto takes it away.
   function avisa(chave, texto, botoes = []) {
-    const velho = avisos.querySelector(`[data-aviso="${chave}"]`);
+    const velho = [...avisos.children].find((e) => e.dataset.aviso === chave);
     if (!texto) {
       if (velho) velho.remove();
       return;
@@ -421,6 +475,7 @@
     volume: null,  // the file of its volume, {nome, bytes}, or null while it has none
     solto: false,  // it has changed since it was last kept or downloaded
     numero: 0,     // sessions shown so far (data-sessao of #sessao)
+    iniciando: new Set(),  // the names of the volumes of sessions asked for and not yet shown
 
     // A session from the program's start, in a fresh instance, started with --volume: main reads
     // `arquivo` ({nome, bytes}, bytes null for an empty volume) before its banner, and hands
@@ -431,8 +486,13 @@
     // (the keys go on to the session before); `senao` is then called with the message instead.
     // `aviso`, when given, is shown under the new session's banner.
     inicia(arquivo, senao = null, aviso = '') {
+      // A second start on a volume whose first is still loading (a double click) is the same.
+      if (programa.iniciando.has(arquivo.nome)) return;
+      programa.iniciando.add(arquivo.nome);
       const s = {
         modulo: null,
+        pedido: arquivo.nome,  // the name asked for (an empty volume may take another)
+        guardado: arquivo.quando !== undefined,  // read from the browser's storage (guarda.le)
         nome: arquivo.nome,
         bytes: arquivo.bytes,
         escreve: false,    // this tab writes its volume into the browser's storage
@@ -447,7 +507,13 @@
         aviso,
       };
       editor.segura(true);
-      (guarda.ligada() ? abas.pede(s.nome) : Promise.resolve(false)).then((escreve) => {
+      s.pediu = guarda.ligada();  // whether this tab asked to write it
+      (s.pediu ? abas.pede(s.nome) : Promise.resolve(false)).then(async (escreve) => {
+        // An empty volume, kept nowhere yet, that another tab has open: a name of its own.
+        while (s.pediu && !escreve && s.bytes === null && !guarda.le(s.nome)) {
+          s.nome = guarda.livre(s.nome, new Set([s.nome, ...await abas.alheias()]));
+          escreve = await abas.pede(s.nome);
+        }
         s.escreve = escreve;
         return criazuno({
           // The environment of a terminal emulator: colours and UTF-8 (platform/console.h).
@@ -492,6 +558,7 @@
         }
         programa.soltateclas(s);
       }).catch((e) => {
+        if (!s.aberta && (!programa.mostrada || programa.mostrada.nome !== s.nome)) abas.solta(s.nome);
         programa.falhou(s, e);
         programa.soltateclas(s);
       });
@@ -501,6 +568,7 @@
     soltateclas(s) {
       if (!s.segura) return;
       s.segura = false;
+      programa.iniciando.delete(s.pedido);
       editor.segura(false);
     },
 
@@ -551,11 +619,15 @@
       s.passos = [s.bytes];
       disco.abre(s.bytes, s.historia.passos);
       avisa('aba', '');
-      if (guarda.ligada()) {
+      programa.velholink();
+      if (guarda.ligada() && !s.pediu) {
+        programa.passaaguardar(s);  // turned on while it loaded
+      } else if (guarda.ligada()) {
+        guarda.poeultimo(s.nome, s.escreve);
         if (s.escreve) {
-          guarda.poeultimo(s.nome);
           const k = guarda.le(s.nome);
-          if (s.bytes && !(k && ZunoDisco.iguais(k.bytes, s.bytes))) programa.mantem(s, s.bytes);
+          // A file from elsewhere is kept at once; one read from here is there already.
+          if (s.bytes && !s.guardado && !(k && ZunoDisco.iguais(k.bytes, s.bytes))) programa.mantem(s, s.bytes);
         } else {
           s.aviso += `zuno: ${s.nome}: aberto em outra aba; o que esta aba fizer não é guardado\n`;
           programa.outraaba(s, `${s.nome} está aberto em outra aba, que o guarda: o que você ` +
@@ -588,20 +660,73 @@
 
     // This tab takes the volume over, after asking: a new session on the volume as the other
     // tab kept it, which from then on keeps nothing.
-    async toma(s) {
+    toma(s) {
       if (!window.confirm(`Guardar ${s.nome} nesta aba? A outra aba deixa de guardá-lo, e esta ` +
                           'recomeça do volume como está guardado: o que foi feito aqui sem ser ' +
                           'guardado se perde.')) return;
-      if (!await abas.pede(s.nome, true)) return;
-      programa.inicia(guarda.le(s.nome) || {nome: s.nome, bytes: null},
-                      (mensagem) => programa.linha(mensagem));
+      programa.prepara(async () => {
+        if (!await abas.pede(s.nome, true)) return;
+        programa.inicia(guarda.le(s.nome) || {nome: s.nome, bytes: s.bytes},
+                        (mensagem) => programa.linha(mensagem));
+      });
+    },
+
+    // Keys wait while `fn` (a promise) gets a new session ready and asks for it: none goes to
+    // the session that is ending.
+    async prepara(fn) {
+      editor.segura(true);
+      try {
+        await fn();
+      } finally {
+        editor.segura(false);
+      }
+    },
+
+    // Whether leaving the volume shown may go on: after a question, while it has changes kept
+    // nowhere (the storage off or refusing, or another tab writing it).
+    deixa() {
+      const s = programa.mostrada;
+      return !programa.solto || !s || window.confirm(
+        `As mudanças de agora em ${s.nome} não estão guardadas neste navegador e se perdem, a menos ` +
+        'que você baixe o volume. Continuar?');
+    },
+
+    // The storage turned on with `s` shown: it is kept from now on, unless another tab writes it.
+    async passaaguardar(s) {
+      s.pediu = true;
+      s.escreve = await abas.pede(s.nome);
+      s.historia = s.historia || {texto: '', passos: []};
+      guarda.poeultimo(s.nome, s.escreve);
+      if (!s.escreve) {
+        programa.outraaba(s, `${s.nome} está aberto em outra aba, que o guarda: o que você ` +
+                             'fizer aqui não é guardado neste navegador.');
+      } else {
+        if (programa.volume) programa.solto = !programa.mantem(s, programa.volume.bytes);
+        programa.gravahistoria(s);
+      }
+      programa.mostraguardados();
+    },
+
+    // The storage turned off, here or in another tab (`porque` then says so): nothing is kept
+    // from now on, and the notices about what was go.
+    desliga(porque) {
+      const s = programa.mostrada;
+      for (const nome of [...abas.travas.keys()]) abas.solta(nome);
+      if (s) {
+        s.escreve = false;
+        s.pediu = false;
+      }
+      for (const e of [...avisos.children]) e.remove();
+      if (porque) avisa('desligada', porque);
+      programa.solto = programa.volume !== null;  // now kept nowhere
+      programa.mostraguardados();
     },
 
     // The volume's file into the browser's storage; a refusal said at once, in the page.
     mantem(s, bytes) {
       const guardou = guarda.grava(s.nome, bytes);
-      avisa('cheio', guardou ? '' : `O navegador recusou guardar ${s.nome} (seu espaço está cheio, ` +
-                                    'ou desligado): baixe o volume para não perdê-lo.');
+      avisa('cheio:' + s.nome, guardou ? '' : `O navegador recusou guardar ${s.nome} (seu espaço ` +
+                                             'está cheio, ou desligado): baixe o volume para não perdê-lo.');
       programa.mostraguardados();
       return guardou;
     },
@@ -626,7 +751,8 @@
       const passos = s.historia.passos.concat(
         ZunoDisco.iguais(s.historia.passos[s.historia.passos.length - 1], s.passos[0]) ? s.passos.slice(1) : s.passos);
       if (!guarda.gravahistoria(s.nome, programa.textoate(s, HISTORIA.texto), passos))
-        avisa('cheio', `O navegador não tem espaço para guardar a sessão de ${s.nome}: baixe-a para não perdê-la.`);
+        avisa('cheio:' + s.nome, `O navegador não tem espaço para guardar a sessão de ${s.nome}: ` +
+                                 'baixe-a para não perdê-la.');
     },
 
     agendahistoria() {
@@ -696,7 +822,14 @@
       }
       programa.proxima = colunas;
       editor.segura(true);
-      s.modulo._zuno_volta();
+      try {
+        s.modulo._zuno_volta();
+      } catch (e) {  // the program has stopped: the terminal changes alone
+        programa.proxima = undefined;
+        editor.segura(false);
+        term.resize(colunas, LINHAS);
+        return;
+      }
       term.write('', () => {
         term.resize(programa.proxima, LINHAS);
         programa.proxima = undefined;
@@ -735,9 +868,12 @@
     acabou() {
       programa.atual = null;
       programa.gravahistoria(programa.mostrada);
-      term.write(guarda.ligada()
-        ? 'Sessão encerrada. Tecle Enter para outra, neste volume (guardado no navegador).\r\n'
-        : 'Sessão encerrada. Tecle Enter para outra, num volume vazio; baixe este antes.\r\n');
+      const s = programa.mostrada;
+      term.write(!guarda.ligada()
+        ? 'Sessão encerrada. Tecle Enter para outra, num volume vazio; baixe este antes.\r\n'
+        : s && !s.escreve
+          ? 'Sessão encerrada. Tecle Enter para outra, neste volume como a outra aba o guarda.\r\n'
+          : 'Sessão encerrada. Tecle Enter para outra, neste volume (guardado no navegador).\r\n');
       editor.esperaenter(() => programa.comeca());
     },
 
@@ -771,16 +907,22 @@
         abre.setAttribute('aria-label', `Abrir ${v.nome}`);
         abre.disabled = v.nome === aberto;
         abre.addEventListener('click', () => {
-          const k = guarda.le(v.nome);
-          if (k) programa.inicia(k, (mensagem) => programa.linha(mensagem));
           term.focus();
+          const k = guarda.le(v.nome);
+          if (k && programa.deixa()) programa.inicia(k, (mensagem) => programa.linha(mensagem));
         });
         const tira = document.createElement('button');
         tira.type = 'button';
         tira.textContent = 'Remover';
         tira.setAttribute('aria-label', `Remover ${v.nome}`);
         tira.disabled = v.nome === aberto;
-        tira.addEventListener('click', () => {
+        // Not while another tab has it open, which would keep it again at its next change.
+        tira.addEventListener('click', async () => {
+          if ((await abas.alheias()).has(v.nome)) {
+            avisa('lista', `${v.nome} está aberto em outra aba: feche-o lá para removê-lo daqui.`);
+            return;
+          }
+          avisa('lista', '');
           if (window.confirm(`Remover ${v.nome} deste navegador? O volume, o texto das suas ` +
                              'sessões e os seus passos se perdem, a menos que você os tenha baixado.')) {
             guarda.remove(v.nome);
@@ -846,32 +988,30 @@
   const arquivo = document.getElementById('arquivo');
   const abrevolume = () => arquivo.click();
   document.getElementById('abre').addEventListener('click', abrevolume);
-  arquivo.addEventListener('change', async () => {
+  arquivo.addEventListener('change', () => programa.prepara(async () => {
     const f = arquivo.files[0];
     arquivo.value = '';  // the same file may be opened again
     term.focus();
-    if (!f) return;
+    if (!f || !programa.deixa()) return;
     const bytes = new Uint8Array(await f.arrayBuffer());
     let nome = f.name;
     const k = guarda.ligada() && guarda.le(nome);
     if (k && !ZunoDisco.iguais(k.bytes, bytes) &&
         !window.confirm(`Já há um volume ${nome} guardado neste navegador, mudado em ${quando(k.quando)}. ` +
                         'Pôr o arquivo aberto no lugar dele? (Cancelar: o arquivo é aberto com outro nome.)'))
-      nome = guarda.livre(nome);
+      nome = guarda.livre(nome, await abas.alheias());
     programa.inicia({nome, bytes});
-  });
+  }));
 
   // A new session on an empty volume, after asking: with the storage on, under a name of its
-  // own, the one shown kept; off, the one shown is lost.
+  // own that no other tab has open, the one shown kept; off, the one shown is lost.
   document.getElementById('novo').addEventListener('click', () => {
-    const ligado = guarda.ligada();
-    if (window.confirm(ligado
-      ? 'Começar uma nova sessão num volume vazio? O volume de agora fica guardado neste navegador.'
-      : 'Começar uma nova sessão num volume vazio? O volume de agora se perde, a menos que você o tenha baixado.')) {
-      programa.solto = false;
-      programa.inicia({nome: guarda.livre(NOME), bytes: null});
-    }
     term.focus();
+    if (!window.confirm(guarda.ligada() && !programa.solto
+      ? 'Começar uma nova sessão num volume vazio? O volume de agora fica guardado neste navegador.'
+      : 'Começar uma nova sessão num volume vazio? O volume de agora se perde, a menos que você o tenha baixado.')) return;
+    programa.solto = false;
+    programa.prepara(async () => programa.inicia({nome: guarda.livre(NOME, await abas.alheias()), bytes: null}));
   });
 
   // Leaving or reloading the page with a change kept nowhere: the browser asks first. The
@@ -883,12 +1023,24 @@
   });
   window.addEventListener('pagehide', () => programa.gravahistoria(programa.mostrada));
 
-  // Another tab wrote: the writer of this tab's volume changed, or the list did.
+  // Another tab wrote: the writer of this tab's volume changed (a volume removed there is no
+  // writer: this tab goes on keeping it), the storage was turned off or on there, or the list
+  // changed.
   window.addEventListener('storage', (e) => {
     const s = programa.mostrada;
-    if (s && e.key === CHAVE.dono + s.nome && e.newValue !== abas.id && abas.travas.has(s.nome)) {
+    if (s && e.key === CHAVE.dono + s.nome && e.newValue !== null && e.newValue !== abas.id &&
+        abas.travas.has(s.nome)) {
       abas.solta(s.nome);
       programa.perdeu(s.nome);
+    }
+    if (e.key === CHAVE.ligada || e.key === null) {
+      const sim = guarda.ligada();
+      if (sim !== ligada.checked) {
+        ligada.checked = sim;
+        if (!sim) programa.desliga('A guarda dos volumes foi desligada em outra aba: o que você fizer ' +
+                                   'aqui não é guardado neste navegador.');
+        else if (s && s.aberta) programa.prepara(() => programa.passaaguardar(s));
+      }
     }
     if (e.key === null || e.key.startsWith(CHAVE.volume)) programa.mostraguardados();
   });
@@ -897,7 +1049,7 @@
   // it. Off, after asking while volumes are kept: every one of them is forgotten.
   const ligada = document.getElementById('guarda');
   ligada.checked = guarda.ligada();
-  ligada.addEventListener('change', async () => {
+  ligada.addEventListener('change', () => {
     const s = programa.mostrada;
     term.focus();  // before any wait: keys typed next are the terminal's
     if (!ligada.checked) {
@@ -909,28 +1061,13 @@
         return;
       }
       guarda.liga(false);
-      for (const nome of [...abas.travas.keys()]) abas.solta(nome);
-      if (s) s.escreve = false;
-      avisa('aba', '');
-      avisa('cheio', '');
+      programa.desliga('');
     } else if (!guarda.liga(true)) {
       ligada.checked = false;
       programa.linha('zuno: the browser does not keep this page\'s volume\n');
     } else if (s && s.aberta) {
-      editor.segura(true);  // the next change is kept, or said not to be
-      s.escreve = await abas.pede(s.nome);
-      s.historia = s.historia || {texto: '', passos: []};
-      if (!s.escreve) {
-        programa.outraaba(s, `${s.nome} está aberto em outra aba, que o guarda: o que você ` +
-                             'fizer aqui não é guardado neste navegador.');
-      } else {
-        guarda.poeultimo(s.nome);
-        if (programa.volume) programa.mantem(s, programa.volume.bytes);  // a refusal said there
-        programa.gravahistoria(s);
-      }
-      editor.segura(false);
+      programa.prepara(() => programa.passaaguardar(s));  // the next change is kept, or said not to be
     }
-    programa.solto = !guarda.ligada() && programa.volume !== null;  // now kept nowhere
     programa.mostraguardados();
   });
 
@@ -1046,10 +1183,15 @@
   const LINK = 65536;  // the longest address the control makes: what browsers accept, and more
   const MAXVOLUME = 4 << 20;  // the largest volume file that main reads (MAX_ARQUIVO)
   // A file's name that names one file of the page's own folder, whatever decodes it on its way:
-  // letters, digits, blanks and . _ - + ( ) alone, no dot first, and no % that a server would
-  // decode into anything else.
+  // letters, digits, blanks and . _ - ( ) alone, no dot first, and no % that a server would
+  // decode into anything else (nor +, which an address's query makes a blank).
   const simples = (nome) => typeof nome === 'string' && nome.length <= 255 &&
-    /^[\p{L}\p{N}_(+-][\p{L}\p{N} ._()+-]*$/u.test(nome);
+    /^[\p{L}\p{N}_(-][\p{L}\p{N} ._()-]*$/u.test(nome);
+  // Any name made into one of those, for a link's nome=: "aula,1.json" -> "aula-1.json".
+  const parasimples = (nome) => {
+    const n = String(nome).replace(/[^\p{L}\p{N} ._()-]/gu, '-').replace(/^[ .]+/, '').slice(0, 255);
+    return simples(n) ? n : 'link.json';
+  };
 
   async function comprime(bytes) {
     const fluxo = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate-raw'));
@@ -1130,7 +1272,7 @@
   function nomedolink() {
     const h = new URLSearchParams(location.hash.slice(1));
     const q = new URLSearchParams(location.search).get('volume');
-    if (h.has('volume')) return simples(h.get('nome')) ? h.get('nome') : NOME;
+    if (h.has('volume')) return parasimples(h.get('nome') || 'link.json');
     return q;
   }
 
@@ -1145,16 +1287,17 @@
     const k = guarda.ligada() && guarda.le(nome);
     if (!k) return busca(nome, dados);
     avisa('laboratorio', `Continuando ${nome} como está guardado neste navegador, mudado em ` +
-                         `${quando(k.quando)}.`, [['Recomeçar do arquivo do laboratório', async () => {
+                         `${quando(k.quando)}.`, [['Recomeçar do arquivo do laboratório', () => {
       if (!window.confirm(`Recomeçar ${nome} do arquivo do laboratório? O volume guardado se perde, ` +
                           'a menos que você o tenha baixado.')) return;
-      const v = await busca(nome, dados);
-      if (v instanceof Error) programa.linha(v.message + '\n');
-      else {
-        avisa('laboratorio', '');
-        programa.inicia(v, (mensagem) => programa.linha(mensagem));
-      }
-      term.focus();
+      programa.prepara(async () => {
+        const v = await busca(nome, dados);
+        if (v instanceof Error) programa.linha(v.message + '\n');
+        else {
+          avisa('laboratorio', '');
+          programa.inicia(v, (mensagem) => programa.linha(mensagem));
+        }
+      });
     }]]);
     return k;
   }
@@ -1165,7 +1308,7 @@
   document.getElementById('link').addEventListener('click', async () => {
     const v = programa.volume;
     if (!v) return;
-    const url = location.href.replace(/[?#].*$/, '') + '#nome=' + encodeURIComponent(v.nome) +
+    const url = location.href.replace(/[?#].*$/, '') + '#nome=' + encodeURIComponent(parasimples(v.nome)) +
       '&volume=' + await comprime(v.bytes);
     if (url.length > LINK) {
       programa.velholink();
@@ -1189,16 +1332,29 @@
     if (copiado) term.focus();
   });
 
-  (async () => {
-    guarda.migra();
-    programa.mostraguardados();
-    // A reload goes on with what the tab had open, as the same address in a new tab would not.
+  // The first session: the link's volume, or the one the browser keeps. A reload goes on with
+  // what the tab had open, as the same address in a new tab would not.
+  async function primeira() {
     const navegacao = performance.getEntriesByType('navigation')[0];
     const recarga = navegacao && navegacao.type === 'reload';
-    const aqui = recarga && guarda.ligada() && sessionStorage.getItem(CHAVE.ultimo);
+    const aqui = recarga && guarda.ligada() && guarda.daaba();
     const v = aqui && aqui !== nomedolink() ? null : await volumedolink();
-    if (v instanceof Error) programa.inicia({nome: guarda.livre(NOME), bytes: null}, null, v.message + '\n');
-    else if (v) programa.inicia(v, (mensagem) => programa.inicia({nome: guarda.livre(NOME), bytes: null}, null, mensagem));
+    const vazio = () => ({nome: guarda.livre(NOME), bytes: null});
+    if (v instanceof Error) programa.inicia(vazio(), null, v.message + '\n');
+    else if (v) programa.inicia(v, (mensagem) => programa.inicia(vazio(), null, mensagem));
     else programa.comeca();
-  })();
+  }
+
+  guarda.migra();
+  programa.mostraguardados();
+  primeira();
+  // A link pasted into the address of this page, already open: its volume, as a new page would.
+  window.addEventListener('hashchange', () => {
+    if (!new URLSearchParams(location.hash.slice(1)).has('volume') || !programa.deixa()) return;
+    programa.prepara(async () => {
+      const v = await volumedolink();
+      if (v instanceof Error) programa.linha(v.message + '\n');
+      else if (v) programa.inicia(v, (mensagem) => programa.linha(mensagem));
+    });
+  });
 })();

@@ -21,6 +21,7 @@ const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
+const {achachromium} = require('./navegador.js');
 
 const SITE = path.resolve(process.argv[2] || 'build/web/site');
 const PASTA = process.argv[3];
@@ -35,19 +36,6 @@ const LARGURAS = {de: 280, ate: 2560, passo: 8};
 // of the map's ▓, drawn at 0xff, is dark below a third of it.
 const TEXTO = 0xaa / 4;
 const MAPA = 0xff / 3;
-
-// The system's Chromium: CHROMIUM if set, else the first `chromium` on PATH.
-function achachromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const d of (process.env.PATH || '').split(path.delimiter)) {
-    const p = path.join(d, 'chromium');
-    try {
-      fs.accessSync(p, fs.constants.X_OK);
-      return p;
-    } catch (e) { /* not here */ }
-  }
-  throw new Error('chromium is not on PATH (Debian: apt-get install chromium)');
-}
 
 // A plain static server of the site.
 function serve(site) {
@@ -240,12 +228,9 @@ async function fotografa() {
   return {png, imagem: lepng(png), tela: await pagina.evaluate(() => window.zunoglifos.tela()), ...g};
 }
 
-// The pixels of cell (linha, coluna), by rows of pixels from the cell's top: its brightest in
-// each row.
-function celula(foto, linha, coluna) {
-  const x0 = Math.ceil(foto.esquerda + coluna * foto.celula);
-  const x1 = Math.floor(foto.esquerda + (coluna + 1) * foto.celula);
-  const y0 = Math.round(foto.linhas[linha].topo), y1 = Math.round(foto.linhas[linha].fim);
+// The brightest pixel of each pixel row from y0 to y1 (not included), over the pixel columns x0
+// to x1 (not included).
+function brilhos(foto, y0, y1, x0, x1) {
   const r = [];
   for (let y = y0; y < y1; y++) {
     let m = 0;
@@ -255,18 +240,20 @@ function celula(foto, linha, coluna) {
   return r;
 }
 
+// The pixels of cell (linha, coluna), by rows of pixels from the cell's top: its brightest in
+// each row.
+function celula(foto, linha, coluna) {
+  const x0 = Math.ceil(foto.esquerda + coluna * foto.celula);
+  const x1 = Math.floor(foto.esquerda + (coluna + 1) * foto.celula);
+  return brilhos(foto, Math.round(foto.linhas[linha].topo), Math.round(foto.linhas[linha].fim), x0, x1);
+}
+
 // The brightest pixel of each pixel row from the middle of row `linha` to the middle of the next,
 // over the pixel columns x0 to x1 (not included).
 function juncao(foto, linha, x0, x1) {
   const de = Math.round((foto.linhas[linha].topo + foto.linhas[linha].fim) / 2);
   const ate = Math.round((foto.linhas[linha + 1].topo + foto.linhas[linha + 1].fim) / 2);
-  const r = [];
-  for (let y = de; y < ate; y++) {
-    let m = 0;
-    for (let x = x0; x < x1; x++) m = Math.max(m, foto.imagem.luz(x, y));
-    r.push(m);
-  }
-  return r;
+  return brilhos(foto, de, ate, x0, x1);
 }
 
 const DIGITADO = 'a_gy.txt jpq';

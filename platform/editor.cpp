@@ -1,6 +1,7 @@
 #include "platform/editor.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,7 +14,6 @@
 #include <deque>
 
 #ifdef ZUNO_COM_READLINE
-#include <poll.h>
 #include <readline/history.h>
 #include <readline/readline.h>
 
@@ -51,6 +51,29 @@ bool tomainterrupcao() {
 }
 
 void abreinterrupcao() { pegainterrupcao(); }
+
+bool esperatecla(int fd, void (*antes)()) {
+    sigset_t intr, fora;
+    sigemptyset(&intr);
+    sigaddset(&intr, SIGINT);
+    sigprocmask(SIG_BLOCK, &intr, &fora);
+    if (antes) {
+        interrompido = 0;
+        antes();
+    }
+    sigset_t espera = fora;
+    sigdelset(&espera, SIGINT);
+    const pid_t frente = ::tcgetpgrp(fd);
+    if (frente < 0 || frente == ::getpgrp()) {
+        struct pollfd pfd {};
+        pfd.fd = fd;
+        pfd.events = POLLIN;
+        while (!interrompido && ::ppoll(&pfd, 1, nullptr, &espera) < 0 && errno == EINTR) {
+        }
+    }
+    sigprocmask(SIG_SETMASK, &fora, nullptr);
+    return !tomainterrupcao();
+}
 
 historico escolhehistorico(const char* zuno_histfile, const char* xdg_state_home,
                            const char* home) {
@@ -527,9 +550,20 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
         struct pollfd pfd {};
         pfd.fd = fileno(rl_instream);
         pfd.events = POLLIN;
-        if (ppoll(&pfd, 1, nullptr, &comjanela) < 0) {
-            if (errno != EINTR) {
-                int erro = errno;
+        // A signal that came since readline last looked has only been noted (by readline's
+        // handler, or by ours for a Ctrl-C before readline had its own): the wait would not end
+        // for it until the next key. Every signal is held from the look to the wait, and the
+        // wait lets them through.
+        sigset_t tudo, fora;
+        sigfillset(&tudo);
+        sigprocmask(SIG_BLOCK, &tudo, &fora);
+        const bool pendente = interrompido || rl_pending_signal() != 0;
+        const int r = pendente ? -1 : ppoll(&pfd, 1, nullptr, &comjanela);
+        const int erro = pendente ? EINTR : errno;
+        // Let through again before rl_check_signals, which passes a Ctrl-C on with kill(2).
+        sigprocmask(SIG_SETMASK, &fora, nullptr);
+        if (r < 0) {
+            if (erro != EINTR) {
                 rl_callback_handler_remove();
                 falhaes("read error", erro);
             }

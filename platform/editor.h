@@ -81,6 +81,14 @@ bool abreteclado(completador completa, const historico& h);
 // SIGINT abandons the line being read, as abreteclado makes it, without the line editor.
 void abreinterrupcao();
 
+// The plain reader's wait on `fd`, a terminal, until it has something to read. `antes`, when
+// given, is called first with SIGINT held (the flush that puts the prompt on screen), and a
+// Ctrl-C pressed before it, while a command ran, is dropped, as the line editor drops it (the
+// terminal has dropped what was typed ahead). From then on SIGINT goes through only inside
+// the wait, so a Ctrl-C pressed once the prompt is out always ends it: returns false. A job in
+// the background does not wait: its read is stopped, or fails, at once.
+bool esperatecla(int fd, void (*antes)());
+
 enum class leitura { LINHA, INTERROMPIDA, FIM };
 
 // Reads one line with the editor, without its line end. `prompt` is drawn by the editor, so

@@ -216,6 +216,12 @@ bool abreteclado(completador completa, const historico&) {
 
 void abreinterrupcao() {}  // the page's keyboard has the editor always
 
+// No signal comes to be held: the read that follows is the wait.
+bool esperatecla(int, void (*antes)()) {
+    if (antes) antes();
+    return true;
+}
+
 leitura editorlelinha(const std::string& prompt, bool comando, std::string& linha) {
     if (!editor) editor = new editorpagina(completafn, linhas, saidautf8());
     zuno_comecaleitura();

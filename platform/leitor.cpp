@@ -76,6 +76,7 @@ bool leitor::tomainterrompida() {
 // The editor is asked only when everything buffered has been used: a line holds one line end,
 // at its end, so a read never stops inside an edited line.
 bool leitor::garante(std::size_t n) {
+    bool esperou = false;  // a terminal has been waited on in this call
     while (bruto.size() - pos < n) {
         if (esgotado || interrompida) return false;
         if (vistaembruto) {  // the line lelinha gave stays where it is, in `anterior`
@@ -106,7 +107,15 @@ bool leitor::garante(std::size_t n) {
         }
         // Whoever is typing sees everything written before we wait. A script that hands over to
         // the line editor is not waited on, and its last prompt must stay for the editor.
-        if (fdseguinte < 0 || !seguinteeditor) descarrega();
+        const bool mostra = fdseguinte < 0 || !seguinteeditor;
+        if (interativo) {
+            // Flushed inside the wait, so that a Ctrl-C that comes once the prompt is out is
+            // never taken before the read and missed by it.
+            if (!esperatecla(fd, mostra && !esperou ? descarrega : nullptr)) return interrompe();
+            esperou = true;
+        } else if (mostra) {
+            descarrega();
+        }
         // Straight onto the end of what is held, as much as a pipe holds at once.
         const std::size_t tinha = bruto.size(), bloco = std::size_t{1} << 16;
         bruto.resize(tinha + bloco);
@@ -117,8 +126,9 @@ bool leitor::garante(std::size_t n) {
             continue;
         }
         if (lidos < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            esperapronto(fd, POLLIN);  // a non-blocking stdin, inherited: wait for input
+            // A non-blocking stdin, inherited: wait for input (a terminal's wait is above).
             if (interativo && tomainterrupcao()) return interrompe();
+            if (!interativo) esperapronto(fd, POLLIN);
             continue;
         }
         if (lidos < 0) falhaes("read error", errno);  // "zuno < /": EISDIR is no end of input

@@ -25,6 +25,7 @@ import unittest
 import pyte
 
 ZUNO = None
+SIMPLES = False  # ZUNO is a build without the line editor (--simples)
 COLUNAS, LINHAS = 80, 25
 PRAZO = float(os.environ.get("ZUNO_PRAZO", "10"))  # seconds a screen state may take before the test fails
 
@@ -74,16 +75,16 @@ class Tela:
         except OSError:  # the program has ended and closed the terminal
             dados = b""
         if not dados:
-            self._recolhe(True)
+            self._recolhe()
             return
         self.bruto.extend(dados)
         self.fluxo.feed(dados)
 
-    def _recolhe(self, bloqueia):
+    def _recolhe(self):
+        """The exit status, taken only once the terminal has given everything the program wrote
+        (a program that has ended may have output still unread)."""
         if self.status is None:
-            pid, st = os.waitpid(self.pid, 0 if bloqueia else os.WNOHANG)
-            if pid:
-                self.status = os.waitstatus_to_exitcode(st)
+            self.status = os.waitstatus_to_exitcode(os.waitpid(self.pid, 0)[1])
 
     def espera(self, condicao, oque):
         fim = time.monotonic() + PRAZO
@@ -95,7 +96,6 @@ class Tela:
                 raise AssertionError("zuno ended (status %s) before %s; the screen:\n%s"
                                      % (self.status, oque, "\n".join(self.linhas())))
             self._le(0.05)
-            self._recolhe(False)
 
     def linhas(self):
         return [linha.rstrip() for linha in self.tela.display]
@@ -139,7 +139,7 @@ class Tela:
         while self.status is None:
             if time.monotonic() > fim:
                 os.kill(self.pid, 9)
-                raise AssertionError("zuno did not end")
+                raise AssertionError("zuno did not end; the screen:\n%s" % "\n".join(self.linhas()))
             self._le(0.05)
         return self.status
 
@@ -149,7 +149,7 @@ class Tela:
                 os.kill(self.pid, 9)
             except ProcessLookupError:
                 pass
-            self._recolhe(True)
+            self._recolhe()
         os.close(self.fd)
         shutil.rmtree(self.casa)
 
@@ -260,14 +260,12 @@ class Teclas(TelaTeste):
         t.espera(lambda: t.linha(t.tela.cursor.y) == "#criad docs", "the last line recalled")
         t.digita(UP)
         t.espera(lambda: t.linha(t.tela.cursor.y) == "#ver", "the line before it")
-        t.digita(ENTER)
-        t.prompt()
+        t.comando("")
         self.assertEqual(t.linhas()[t.tela.cursor.y - 1], "ZUNO 99 Kernel 1.6.1")
         t.digita(CTRL_R, "cri")  # search back
         t.espera(lambda: t.linha(t.tela.cursor.y) == "(reverse-i-search)`cri': criad docs",
                  "the line found")
-        t.digita(ENTER)
-        t.prompt()
+        t.comando("")
         self.assertEqual(t.linhas()[t.tela.cursor.y - 1], "Diretorio ja existe")
 
     def test_history_skips_a_line_like_the_one_before_and_an_empty_one(self):
@@ -309,16 +307,16 @@ class Teclas(TelaTeste):
         t.digita(CTRL_U, "deletaa host", TAB, "|")
         linha_atual_e("#deletaa host|")           # never the host's files
         t.digita(CTRL_U, "verd d", TAB, TAB)  # ambiguous: the second Tab lists the choices
-        t.espera(lambda: "dados\\  docs\\" in t.linhas(), "the list of choices")
-        t.digita(CTRL_U + ENTER)
-        t.prompt()
+        t.espera(lambda: t.linhas()[t.tela.cursor.y - 1:t.tela.cursor.y + 1]
+                 == ["dados\\  docs\\", "#verd d"], "the list of choices, the line below it")
+        t.comando(CTRL_U)
         t.comando("criaa docs", "Digite o tamanho do arquivo: ")
         t.comando("5")
         # A directory and a file of one name: Tab goes as far as "docs", then both are listed.
         t.digita("deletaa do", TAB, TAB, TAB)
-        t.espera(lambda: re.search(r"^docs +docs\\$", "\n".join(t.linhas()), re.M), "both docs")
-        t.digita(CTRL_U + ENTER)
-        t.prompt()
+        t.espera(lambda: re.fullmatch(r"docs +docs\\", t.linha(t.tela.cursor.y - 1))
+                 and t.linha(t.tela.cursor.y) == "#deletaa docs", "both docs, the line below")
+        t.comando(CTRL_U)
 
     def test_completion_stops_before_a_character_that_differs(self):
         t = self.abre()
@@ -327,9 +325,9 @@ class Teclas(TelaTeste):
         t.digita("verd c", TAB, "|")
         t.espera(lambda: t.linha(t.tela.cursor.y) == "#verd c|", "nothing but whole characters")
         t.digita(BACKSPACE, TAB, TAB)
-        t.espera(lambda: "c\u00e3o\\  c\u00e9u\\" in t.linhas(), "the list of choices")
-        t.digita(CTRL_U + ENTER)
-        t.prompt()
+        t.espera(lambda: t.linhas()[t.tela.cursor.y - 1:t.tela.cursor.y + 1]
+                 == ["c\u00e3o\\  c\u00e9u\\", "#verd c"], "the list of choices, the line below")
+        t.comando(CTRL_U)
 
     def test_completion_under_the_users_own_settings(self):
         pasta = tempfile.mkdtemp(prefix="zuno-inputrc-")
@@ -340,9 +338,9 @@ class Teclas(TelaTeste):
         self.addCleanup(os.remove, inputrc)
         t = self.abre({"INPUTRC": inputrc})
         t.digita("ve", TAB, TAB, TAB)
-        t.espera(lambda: re.search(r"ver +verd +verset", "\n".join(t.linhas())), "the choices")
-        t.digita(CTRL_U + ENTER)
-        t.prompt()
+        t.espera(lambda: re.fullmatch(r"ver +verd +verset", t.linha(t.tela.cursor.y - 1))
+                 and t.linha(t.tela.cursor.y) == "#ver", "the choices, the line below them")
+        t.comando(CTRL_U)
 
     def test_size_question_through_the_editor_leaves_the_rest_for_the_loop(self):
         t = self.abre()
@@ -352,7 +350,9 @@ class Teclas(TelaTeste):
         t.espera(lambda: t.linha(t.tela.cursor.y) == "Digite o tamanho do arquivo: 100 abc",
                  "the answer typed after the question")
         t.digita(ENTER)
-        t.prompt()
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#" and t.tela.cursor.x == 1 and
+                 t.linha(t.tela.cursor.y - 1) == "#Comando ou nome de arquivo invalido",
+                 "the prompt below what the rest of the line printed")
         y = t.tela.cursor.y
         self.assertEqual(t.linhas()[y - 2:y], ["Digite o tamanho do arquivo: 100 abc",
                                               "#Comando ou nome de arquivo invalido"])
@@ -379,8 +379,9 @@ class Teclas(TelaTeste):
         t.digita("a" * 85)
         t.espera(lambda: t.linha(y + 1) == "a" * 6, "the line wrapped after 79")
         t.digita(CTRL_A, "X")
-        t.espera(lambda: t.linha(y) == "#X" + "a" * 78 and t.linha(y + 1) == "a" * 7, "X first")
-        self.assertEqual((t.tela.cursor.y, t.tela.cursor.x), (y, 2))
+        # The line is drawn again, and then the cursor goes back to stand after the X.
+        t.espera(lambda: t.linha(y) == "#X" + "a" * 78 and t.linha(y + 1) == "a" * 7
+                 and (t.tela.cursor.y, t.tela.cursor.x) == (y, 2), "X first, the cursor after it")
 
     @simples
     def test_ctrl_c_abandons_the_line_and_the_size_question(self):
@@ -405,11 +406,17 @@ class Teclas(TelaTeste):
 
     def test_a_size_answer_is_refused_once_per_character(self):
         t = self.abre()
+
+        def recusas():
+            return "\n".join(t.linhas()).count("Erro: Tamanho precisa ser maior que 0")
+
         t.comando("criaa a", "Digite o tamanho do arquivo: ")
-        t.comando("\u00e7\u00e3o", "Digite o tamanho do arquivo: ")  # "ção": three refusals
-        texto = "\n".join(t.linhas())
-        self.assertEqual(texto.count("Erro: Tamanho precisa ser maior que 0"), 3, texto)
-        t.comando("5")
+        t.digita("\u00e7\u00e3o" + ENTER)  # "ção": three refusals, each asking again
+        t.espera(lambda: recusas() >= 3 and t.tela.cursor.x == 29
+                 and t.linha(t.tela.cursor.y) == "Digite o tamanho do arquivo:",
+                 "the question after the third refusal")
+        t.comando("5")  # by its prompt, all that the three printed is on screen
+        self.assertEqual(recusas(), 3, "\n".join(t.linhas()))
 
     @simples
     def test_ctrl_d_gives_the_size_question_up(self):
@@ -702,10 +709,9 @@ class NomesComControle(TelaTeste):
         for linha in ("verd", "arvore", "criad " + nome, "criad " + nome + "\\y\\z"):
             t.comando(linha)
         t.digita("verd ", TAB, TAB)
-        t.espera(lambda: re.search(r"(?m)^docs\\ +x\?\[2Jx\\$", "\n".join(t.linhas())),
-                 "the list of choices")
-        t.digita(CTRL_U + ENTER)
-        t.prompt()
+        t.espera(lambda: re.fullmatch(r"docs\\ +x\?\[2Jx\\", t.linha(t.tela.cursor.y - 1))
+                 and t.linha(t.tela.cursor.y) == "#verd", "the list of choices, the line below")
+        t.comando(CTRL_U)
         texto = "\n".join(t.linhas())
         self.assertIn("#criad x^[[2Jx", t.linhas())  # the screen was never cleared
         self.assertRegex(texto, r"(?m)^x\?\[2Jx +<DIR>")
@@ -801,7 +807,10 @@ class Falhas(TelaTeste):
     @simples
     def test_a_read_error_of_the_terminal_is_reported(self):
         # zuno in a background process group that ignores SIGTTIN and SIGTTOU: its reads of
-        # the terminal fail with EIO. The launcher passes its status on.
+        # the terminal fail with EIO. The launcher passes its status on. Only the child moves
+        # itself to its group: the parent's setpgid fails (EACCES) once the child has run exec,
+        # and a launcher ended by that would take the terminal's session with it, after which
+        # zuno's reads succeed.
         lancador = ("import os, signal, sys\n"
                     "signal.signal(signal.SIGTTIN, signal.SIG_IGN)\n"
                     "signal.signal(signal.SIGTTOU, signal.SIG_IGN)\n"
@@ -809,13 +818,13 @@ class Falhas(TelaTeste):
                     "if pid == 0:\n"
                     "    os.setpgid(0, 0)\n"
                     "    os.execv(sys.argv[1], sys.argv[1:])\n"
-                    "os.setpgid(pid, pid)\n"
                     "sys.exit(os.waitstatus_to_exitcode(os.waitpid(pid, 0)[1]))\n")
         t = Tela(programa=[sys.executable, "-c", lancador, "ZUNO"])
         self.addCleanup(t.fecha)
-        # The plain reader fails at once; the line editor when a key comes.
-        t.espera(lambda: t.status is not None or t.linha(t.tela.cursor.y) == "#", "the prompt")
-        if t.status is None:
+        # The plain reader fails at once, right after its "#": a key would be echoed by the
+        # terminal. The line editor fails when a key comes, which it does not echo.
+        if not SIMPLES:
+            t.prompt()
             t.digita("v")
         self.assertEqual(t.termina(), 1)
         self.assertEqual(t.linhas()[7], "#zuno: read error: Input/output error")
@@ -842,8 +851,8 @@ class SoSimples(unittest.TestLoader):
 
 
 if __name__ == "__main__":
-    so_simples = sys.argv[1] == "--simples"
-    if so_simples:
+    SIMPLES = sys.argv[1] == "--simples"
+    if SIMPLES:
         sys.argv.pop(1)
     ZUNO = os.path.abspath(sys.argv.pop(1))
-    unittest.main(testLoader=SoSimples() if so_simples else unittest.defaultTestLoader)
+    unittest.main(testLoader=SoSimples() if SIMPLES else unittest.defaultTestLoader)

@@ -25,7 +25,9 @@ const {achachromium} = require('./navegador.js');
 
 const SITE = path.resolve(process.argv[2] || 'build/web/site');
 const PASTA = process.argv[3];
-const PRAZO = 10000;  // ms a state of the page may take before the test fails
+// ZUNO_LENTO=N: the page's CPU N times slower (puppeteer's emulateCPUThrottling).
+const LENTO = Number(process.env.ZUNO_LENTO) || 1;
+const PRAZO = 10000 * LENTO;  // ms a state of the page may take before the test fails
 // The window's height, tall enough not to cap the font: a shorter window caps it at a size
 // that a narrower one picks too.
 const ALTURA = 1000;
@@ -180,6 +182,7 @@ before(async () => {
     navegador = await puppeteer.launch({...opcoes, executablePath: achachromium(), args});
   }
   pagina = await navegador.newPage();
+  if (LENTO > 1) await pagina.emulateCPUThrottling(LENTO);
   await pagina.evaluateOnNewDocument(semguarda);
   await pagina.evaluateOnNewDocument(leitores);
   await pagina.goto(`http://127.0.0.1:${servidor.address().port}/`);

@@ -283,7 +283,7 @@
     gravahistoria(nome, texto, passos) {
       if (guarda.objeto(CHAVE.volume + nome) === null) return true;  // nothing to list it under
       let t = corta(texto, HISTORIA.texto);
-      let p = passos.slice(-HISTORIA.passos).map((b) => (b ? deutf8.decode(b) : null));
+      let p = passos.slice(-HISTORIA.passos).map(textodopasso);
       for (let n = 0, i = p.length - 1; i >= 0; i--) {
         n += p[i] ? p[i].length : 0;
         if (n > HISTORIA.caracteres) {
@@ -360,6 +360,15 @@
       }
     },
   };
+
+  // A step's file as text, decoded once: the history is written again after every burst of
+  // output, with the same steps.
+  const textos = new WeakMap();
+  function textodopasso(b) {
+    if (!b) return null;
+    if (!textos.has(b)) textos.set(b, deutf8.decode(b));
+    return textos.get(b);
+  }
 
   // The last `maximo` characters of `texto`, from the start of a line.
   function corta(texto, maximo) {
@@ -630,8 +639,7 @@
           if (s.bytes && !s.guardado && !(k && ZunoDisco.iguais(k.bytes, s.bytes))) programa.mantem(s, s.bytes);
         } else {
           s.aviso += `zuno: ${s.nome}: aberto em outra aba; o que esta aba fizer não é guardado\n`;
-          programa.outraaba(s, `${s.nome} está aberto em outra aba, que o guarda: o que você ` +
-                                'fizer aqui não é guardado neste navegador.');
+          programa.outraaba(s);
         }
       }
       programa.mostraguardados();
@@ -642,7 +650,8 @@
     },
 
     // The notice of a tab that does not write its volume, and its way to take it over.
-    outraaba(s, texto) {
+    outraaba(s, texto = `${s.nome} está aberto em outra aba, que o guarda: o que você fizer ` +
+                        'aqui não é guardado neste navegador.') {
       avisa('aba', texto, [['Guardar nesta aba', () => programa.toma(s)]]);
     },
 
@@ -698,8 +707,7 @@
       s.historia = s.historia || {texto: '', passos: []};
       guarda.poeultimo(s.nome, s.escreve);
       if (!s.escreve) {
-        programa.outraaba(s, `${s.nome} está aberto em outra aba, que o guarda: o que você ` +
-                             'fizer aqui não é guardado neste navegador.');
+        programa.outraaba(s);
       } else {
         if (programa.volume) programa.solto = !programa.mantem(s, programa.volume.bytes);
         programa.gravahistoria(s);

@@ -1164,6 +1164,8 @@ test('one tab writes a volume: a second one says so and keeps nothing, until it 
     await a.comando('criad a1');
     b = await Pagina.abre(url, true);
     assert.equal(await b.acima(), 'zuno: aulaC.json: aberto em outra aba; o que esta aba fizer não é guardado');
+    const y = (await b.cursor()).y - 1;
+    assert.equal(await b.le((l) => window.zunoteste.cor(l, 0), y), 'default');  // not the welcome line's green
     assert.match(await b.aviso('aba'), /^aulaC\.json está aberto em outra aba/);
     assert.deepEqual(await raiz(b), ['a1', 'prof_c']);
     await b.comando('criad b1');

@@ -645,7 +645,9 @@
       programa.mostraguardados();
       for (const b of s.saida) term.write(b);
       s.saida = [];
-      if (s.aviso) term.write(programa.limpa(s.aviso, s.modulo));
+      // In the terminal's own colour, not the welcome line's: the prompt that follows, standard
+      // output, asks for that colour anyway.
+      if (s.aviso) term.write('\x1b[39m' + programa.limpa(s.aviso, s.modulo));
       programa.soltateclas(s);
     },
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/disco.h"
+#include "platform/arquivos/disco.h"
 #include "platform/leitor.h"
 #include "shell/shell.h"
 #include "volume/granulos.h"
@@ -91,9 +91,13 @@ void salva(benchmark::State& estado, const std::string& sessao) {
         return;
     }
     const std::string arquivo = pasta + "/v.json";
-    std::string erro;
+    std::string texto, erro;
+    if (zuno::abrearquivo(arquivo, texto, erro) < 0) {
+        estado.SkipWithError(erro.c_str());
+        return;
+    }
     for (auto _ : estado) {
-        if (zuno::gravaarquivo(arquivo, zuno::escrevevolume(), erro) == zuno::gravacao::FALHOU) {
+        if (zuno::gravaarquivo(zuno::escrevevolume(), erro) == zuno::gravacao::FALHOU) {
             estado.SkipWithError(erro.c_str());
             break;
         }

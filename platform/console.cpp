@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/sinais.h"
 #include "platform/texto.h"
 
 namespace zuno {
@@ -66,16 +67,20 @@ void despeja(const char* p, std::size_t n) {
         return;
     }
     while (n > 0) {
+        // A signal of the end gives the screen up (the log, a file, is written to its end): a
+        // reader that has stopped reading would hold the run in this write.
+        if (!trocado && sinaldefim()) return;
         ssize_t k = ::write(saida, p, n);
         if (k < 0 && errno == EINTR) continue;
         if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            esperapronto(saida, POLLOUT);  // a non-blocking stdout, inherited: wait, not fail
+            (void)aguardapronto(saida, POLLOUT);  // a non-blocking stdout, inherited: wait
             continue;
         }
         if (trocado && k <= 0) {  // the log's fault ends the log, not the session
             errodoregistro = k < 0 ? errno : ENOSPC;
             return;
         }
+        if (k < 0 && sinaldefim()) return;  // a terminal gone (SIGHUP): the end is under way
         if (k < 0) falhaes("write error", errno);
         if (k == 0) falhaes("write error", ENOSPC);  // no progress and no reason: a full device
         p += k;
@@ -411,12 +416,6 @@ std::string linhasdefora(std::string_view texto) {
         i += k ? k : 1;
     }
     return r;
-}
-
-void esperapronto(int fd, short evento) {
-    pollfd p{fd, evento, 0};
-    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
-    }
 }
 
 }  // namespace zuno

@@ -182,8 +182,4 @@ std::string mostravel(std::string_view digitado);
 //   "zuno: a\x1b[2Jb: ...\n" -> "zuno: a?[2Jb: ...\n"
 std::string linhasdefora(std::string_view texto);
 
-// Waits until file descriptor `fd` is ready for `evento` (POLLIN, POLLOUT), or a signal comes:
-// a non-blocking descriptor inherited from a parent is waited on, never taken as a fault.
-void esperapronto(int fd, short evento);
-
 }  // namespace zuno

@@ -1,17 +1,15 @@
 #include "platform/editor.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+
+#include "platform/sinais.h"
 
 #ifdef ZUNO_COM_READLINE
 #include <readline/history.h>
@@ -53,260 +51,28 @@ bool tomainterrupcao() {
 void abreinterrupcao() { pegainterrupcao(); }
 
 bool esperatecla(int fd, void (*antes)()) {
+    // SIGINT, and the signals that end the run (sinais.h), which must end the wait too.
     sigset_t intr, fora;
     sigemptyset(&intr);
-    sigaddset(&intr, SIGINT);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&intr, s);
     sigprocmask(SIG_BLOCK, &intr, &fora);
     if (antes) {
         interrompido = 0;
         antes();
     }
     sigset_t espera = fora;
-    sigdelset(&espera, SIGINT);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&espera, s);
     const pid_t frente = ::tcgetpgrp(fd);
     if (frente < 0 || frente == ::getpgrp()) {
         struct pollfd pfd {};
         pfd.fd = fd;
         pfd.events = POLLIN;
-        while (!interrompido && ::ppoll(&pfd, 1, nullptr, &espera) < 0 && errno == EINTR) {
+        while (!interrompido && !sinaldefim() && ::ppoll(&pfd, 1, nullptr, &espera) < 0 &&
+               errno == EINTR) {
         }
     }
     sigprocmask(SIG_SETMASK, &fora, nullptr);
     return !tomainterrupcao();
-}
-
-historico escolhehistorico(const char* zuno_histfile, const char* xdg_state_home,
-                           const char* home) {
-    historico h;
-    if (zuno_histfile) {
-        h.arquivo = zuno_histfile;
-    } else if (xdg_state_home && xdg_state_home[0] == '/') {
-        h.arquivo = std::string(xdg_state_home) + "/zuno/history";
-        h.criapasta = true;
-    } else if (home && *home) {
-        h.arquivo = std::string(home) + "/.local/state/zuno/history";
-        h.criapasta = true;
-    }
-    return h;
-}
-
-namespace {
-
-const char* const NAOREGULAR = "not a regular file";
-
-// Opens the history file without waiting on it: O_NONBLOCK, since a FIFO would hold the open
-// until the other end came (on a regular file the flag changes nothing). Anything but a
-// regular file is refused. On failure `erro` says why and errno is ENOENT only when there is
-// no such file.
-int abrehist(const std::string& arquivo, int modo, struct stat& st, std::string& erro) {
-    int fd = ::open(arquivo.c_str(), modo | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        int e = errno;
-        // A socket, or a FIFO opened to write with no reader, fails as ENXIO: named instead.
-        struct stat qual;
-        bool especial =
-            ::stat(arquivo.c_str(), &qual) == 0 && !S_ISREG(qual.st_mode) && !S_ISDIR(qual.st_mode);
-        erro = especial ? NAOREGULAR : std::strerror(e);
-        errno = especial ? ENXIO : e;
-        return -1;
-    }
-    int e = 0;
-    if (::fstat(fd, &st) != 0) e = errno;
-    else if (S_ISDIR(st.st_mode)) e = EISDIR;
-    else if (!S_ISREG(st.st_mode)) e = ENXIO;
-    if (e == 0) return fd;
-    erro = e == ENXIO ? NAOREGULAR : std::strerror(e);
-    ::close(fd);
-    errno = e;
-    return -1;
-}
-
-int travahist(int fd, int como, std::string& erro) {
-    int r;
-    while ((r = ::flock(fd, como)) != 0 && errno == EINTR) {
-    }
-    if (r != 0) erro = std::strerror(errno);
-    return r;
-}
-
-// Opens and locks (LOCK_EX) the file that is at `arquivo` once the lock is held: a trim
-// renames its new file over the name under the old file's lock, so a run that opened the old
-// one before that finds, with the lock, that the name has moved on, and opens it again. `st`
-// is the locked file's, as it is under the lock.
-//
-// Each pass means that another run has just replaced the file, and the run that lets a lock
-// go, still running, often takes the next one too: runs that do nothing but append and trim
-// keep one another waiting for hundreds of passes. The bound is for a file whose identity
-// never holds still.
-int abretravahist(const std::string& arquivo, int modo, struct stat& st, std::string& erro) {
-    for (int vez = 0; vez < 100000; ++vez) {
-        int fd = abrehist(arquivo, modo, st, erro);
-        if (fd < 0) return -1;
-        if (travahist(fd, LOCK_EX, erro) != 0) {
-            ::close(fd);
-            errno = EIO;
-            return -1;
-        }
-        struct stat nome;  // st again, for the size as it is under the lock
-        if (::fstat(fd, &st) == 0 && ::stat(arquivo.c_str(), &nome) == 0 &&
-            nome.st_dev == st.st_dev && nome.st_ino == st.st_ino)
-            return fd;
-        ::close(fd);
-    }
-    erro = "replaced over and over by another process";
-    errno = EIO;
-    return -1;
-}
-
-// Reads the file to its end: `total` lines, of which the newest `maximo` are kept. A last line
-// without its line end counts as a line.
-bool lelinhas(int fd, std::size_t maximo, std::deque<std::string>& linhas, std::size_t& total,
-              std::string& erro) {
-    total = 0;
-    std::string parte;
-    auto junta = [&] {
-        linhas.push_back(std::move(parte));
-        if (linhas.size() > maximo) linhas.pop_front();
-        parte.clear();
-        ++total;
-    };
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            erro = std::strerror(errno);
-            return false;
-        }
-        if (n == 0) break;
-        for (const char* p = buf; p < buf + n;) {
-            const char* fim = static_cast<const char*>(std::memchr(p, '\n', buf + n - p));
-            parte.append(p, fim ? fim : buf + n);
-            if (!fim) break;
-            junta();
-            p = fim + 1;
-        }
-    }
-    if (!parte.empty()) junta();
-    return true;
-}
-
-// Writes all of `texto`; a regular file takes less than asked only when the next write fails,
-// and that failure is the reason reported.
-bool escrevetudo(int fd, const std::string& texto, std::string& erro) {
-    for (std::size_t feito = 0; feito < texto.size();) {
-        ssize_t n = ::write(fd, texto.data() + feito, texto.size() - feito);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            erro = std::strerror(errno);
-            return false;
-        }
-        feito += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
-
-int lehistorico(const std::string& arquivo, std::size_t maximo, std::vector<std::string>& linhas,
-                std::string& erro) {
-    linhas.clear();
-    struct stat st;
-    int fd = abrehist(arquivo, O_RDONLY, st, erro);
-    if (fd < 0) return errno == ENOENT ? 0 : -1;
-    // Shared: an append under way is read whole or not at all.
-    std::deque<std::string> novas;
-    std::size_t total = 0;
-    bool lido = travahist(fd, LOCK_SH, erro) == 0 && lelinhas(fd, maximo, novas, total, erro);
-    ::close(fd);
-    if (!lido) return -1;
-    linhas.assign(std::make_move_iterator(novas.begin()), std::make_move_iterator(novas.end()));
-    return 1;
-}
-
-bool juntahistorico(const std::string& arquivo, const std::string& linha, std::string& erro) {
-    struct stat st;
-    int fd = abretravahist(arquivo, O_RDWR | O_APPEND | O_CREAT, st, erro);
-    if (fd < 0) return false;
-    std::string texto = linha + '\n';
-    char ultimo = '\n';
-    if (st.st_size > 0 && ::pread(fd, &ultimo, 1, st.st_size - 1) == 1 && ultimo != '\n')
-        texto.insert(0, 1, '\n');
-    // One write(2) with O_APPEND, under the lock: a line and its end go in together, after
-    // every other run's. Should the disk fill up halfway, the part written is taken back, or
-    // it would join the next line.
-    bool feito = escrevetudo(fd, texto, erro);
-    if (!feito && ::ftruncate(fd, st.st_size) != 0) {
-        // the reason of the write is the one to report
-    }
-    ::close(fd);
-    return feito;
-}
-
-bool aparahistorico(const std::string& arquivo, std::size_t maximo, std::string& erro) {
-    // The new file takes the name that the links lead to, so that a link stays a link.
-    char* real = ::realpath(arquivo.c_str(), nullptr);
-    if (!real) {
-        if (errno == ENOENT) return true;
-        erro = std::strerror(errno);
-        return false;
-    }
-    const std::string alvo = real;
-    std::free(real);
-
-    struct stat st;
-    int fd = abretravahist(alvo, O_RDONLY, st, erro);
-    if (fd < 0) return errno == ENOENT;
-    std::deque<std::string> linhas;
-    std::size_t total = 0;
-    if (!lelinhas(fd, maximo, linhas, total, erro)) {
-        ::close(fd);
-        return false;
-    }
-    if (total <= maximo) {
-        ::close(fd);
-        return true;
-    }
-    std::string texto;
-    for (const std::string& l : linhas) texto.append(l).push_back('\n');
-
-    // Hidden beside the file, and made with O_EXCL under a name no one can guess: whatever is
-    // in the folder, no file but this new one is written.
-    const std::size_t barra = alvo.rfind('/');
-    std::string novo = alvo.substr(0, barra + 1) + "." + alvo.substr(barra + 1) + "-XXXXXX";
-    int fdnovo = ::mkostemp(&novo[0], O_CLOEXEC);
-    if (fdnovo < 0) {
-        erro = std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    // The owner first, where the process may (root trimming a user's file), since chown
-    // clears the set-id bits of the mode.
-    if (::fchown(fdnovo, st.st_uid, st.st_gid) != 0) {
-        // elsewhere the new file is the process's own
-    }
-    // Locked before it takes the name: a run that opens it then waits for this trim to end on
-    // the file it will use, instead of finding the name moved on once more.
-    bool feito = travahist(fdnovo, LOCK_EX, erro) == 0;
-    if (feito && ::fchmod(fdnovo, st.st_mode & 07777) != 0) {
-        erro = std::strerror(errno);
-        feito = false;
-    }
-    feito = feito && escrevetudo(fdnovo, texto, erro);
-    // Flushed before the rename, or a crash could leave the name on an empty file. The folder
-    // is not flushed after it: the old file, should the rename be lost, holds every line.
-    if (feito && ::fsync(fdnovo) != 0) {
-        erro = std::strerror(errno);
-        feito = false;
-    }
-    if (feito && ::rename(novo.c_str(), alvo.c_str()) != 0) {
-        erro = std::strerror(errno);
-        feito = false;
-    }
-    if (!feito) ::unlink(novo.c_str());
-    ::close(fdnovo);
-    ::close(fd);  // the old file's lock goes only now, with the name on the new one
-    return feito;
 }
 
 #ifndef ZUNO_COM_READLINE
@@ -444,28 +210,18 @@ void avisahistorico(const char* oque, const std::string& motivo) {
     hist.arquivo.clear();
 }
 
-// Makes the missing folders of the default place, as private as the history they hold.
-void criapastas(const std::string& arquivo) {
-    for (std::size_t barra = arquivo.find('/', 1); barra != std::string::npos;
-         barra = arquivo.find('/', barra + 1))
-        ::mkdir(arquivo.substr(0, barra).c_str(), 0700);
-}
-
 // Read at the first line asked for, after the banner, so that a warning stays on screen.
 void abrehistorico() {
     historicoaberto = true;
     if (hist.arquivo.empty()) return;
-    if (hist.criapasta) criapastas(hist.arquivo);
     std::vector<std::string> linhas;
     std::string erro;
     int lido = lehistorico(hist.arquivo, MAX_HISTORICO, linhas, erro);
     if (lido < 0) return avisahistorico("read", erro);
     for (const std::string& l : linhas)
         if (!l.empty()) add_history(l.c_str());
-    if (lido == 0) {  // made now, so that a place where it cannot be says so at once
-        int fd = ::open(hist.arquivo.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (fd < 0) return avisahistorico("write", std::strerror(errno));
-        ::close(fd);
+    if (lido == 0) {
+        if (!criahistorico(hist, erro)) return avisahistorico("write", erro);
     } else if (!aparahistorico(hist.arquivo, MAX_HISTORICO, erro)) {
         return avisahistorico("write", erro);
     }
@@ -557,7 +313,7 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
         sigset_t tudo, fora;
         sigfillset(&tudo);
         sigprocmask(SIG_BLOCK, &tudo, &fora);
-        const bool pendente = interrompido || rl_pending_signal() != 0;
+        const bool pendente = interrompido || sinaldefim() || rl_pending_signal() != 0;
         const int r = pendente ? -1 : ppoll(&pfd, 1, nullptr, &comjanela);
         const int erro = pendente ? EINTR : errno;
         // Let through again before rl_check_signals, which passes a Ctrl-C on with kill(2).
@@ -570,6 +326,10 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
             // Readline's own handling: "^C", Ctrl-Z. A resize alone is drawn at the loop's top.
             bool janela = redimensionado;
             rl_check_signals();
+            if (sinaldefim()) {  // the run ends (sinais.h): the line is given up, as the input
+                desiste();
+                return leitura::FIM;
+            }
             if (interrompido) return desiste();
             if (!janela) rl_forced_update_display();  // back from Ctrl-Z: the line drawn again
             continue;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/arquivos/historico.h"
+
 namespace zuno {
 
 // One choice for Tab.
@@ -28,53 +30,11 @@ struct escolhas {
 // The choices for Tab, given the line up to the cursor.
 using completador = escolhas (*)(const std::string& linha);
 
-// Where the command lines typed through the line editor are kept across runs, one a line, the
-// newest last, at most MAX_HISTORICO of them.
-struct historico {
-    std::string arquivo;     // empty: none is kept
-    bool criapasta = false;  // its folder may be made (the default place)
-};
-
-const int MAX_HISTORICO = 1000;
-
-// The history file as the environment names it (each argument null when unset):
-//   ZUNO_HISTFILE set        that file; empty, none
-//   XDG_STATE_HOME absolute  $XDG_STATE_HOME/zuno/history (a relative one is ignored)
-//   HOME set                 $HOME/.local/state/zuno/history
-//   otherwise                none
-historico escolhehistorico(const char* zuno_histfile, const char* xdg_state_home, const char* home);
-
-// The history file itself, at `arquivo`, which several runs may share at once. Each function
-// refuses, without waiting on it, anything but a regular file: "Is a directory", "not a regular
-// file" (a FIFO, a device, a socket); it reports a failure as the reason in words in `erro`.
-// A symbolic link is followed: the file it names is read, appended to and replaced, and the
-// link stays a link.
-//
-// Every change is made under an flock of the file itself, and the lock is taken again when
-// the name has meanwhile been given to a new file (the trim below): no line that one run
-// appends is ever lost by another's trim, and none is torn.
-
-// The newest `maximo` lines of the file, oldest first, into `linhas`. Returns 1, or 0 when
-// there is no such file (linhas empty), or -1.
-int lehistorico(const std::string& arquivo, std::size_t maximo, std::vector<std::string>& linhas,
-                std::string& erro);
-
-// Appends `linha` as one line, in one write(2) (after a line end first, when the last line of
-// the file has none). A missing file is made, with mode 0600. Returns false with the file as
-// it was.
-bool juntahistorico(const std::string& arquivo, const std::string& linha, std::string& erro);
-
-// When the file holds more than `maximo` lines, replaces it with its newest `maximo`: a
-// temporary file made in the same folder (mkostemp) is given the file's mode (and its owner,
-// where the process may), written, flushed to the disk and renamed over it. Otherwise, and
-// when there is no such file, nothing is touched. Returns false with the file as it was.
-bool aparahistorico(const std::string& arquivo, std::size_t maximo, std::string& erro);
-
 // Makes stdin, a terminal, a person's keyboard for the rest of the run: from now on SIGINT
 // abandons the line being read (see editorlelinha and tomainterrupcao) and the program goes on.
 // Returns true when this build has the line editor; then `completa` answers Tab and the command
-// lines are kept in `h`: read at the first line asked for, appended as each is entered (a
-// killed session keeps them). A file that cannot be read or written costs one line on stderr,
+// lines are kept in `h` (historico.h): read at the first line asked for, appended as each is
+// entered (a killed session keeps them). A file that cannot be read or written costs one line on stderr,
 // once, and the session goes on without it.
 bool abreteclado(completador completa, const historico& h);
 

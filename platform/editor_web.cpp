@@ -1,6 +1,6 @@
-// The keyboard, the screen and the disk of a web page, for the build compiled to WebAssembly:
-// the same interfaces as the terminal's editor (editor.h) and the host's files (disco.h), with
-// the page as the machine.
+// The keyboard and the screen of a web page, for the build compiled to WebAssembly: the same
+// interfaces as the terminal's editor (editor.h), with the page as the machine; its disk is
+// arquivos/disco_web.cpp.
 //
 // Standard input, output and error are the page's terminal: isatty says so for all three, and
 // every write (the console's one write per flush) is handed to the page whole, as bytes. Lines
@@ -8,11 +8,6 @@
 // keys as the terminal sends them and writes what it draws. A read that has no key to take
 // waits for the page under Asyncify: the program is suspended there, the page goes on, and the
 // next keys resume it. Keys beyond the end of a line go back to the page, for the next read.
-//
-// The disk holds one file, the volume's, which the page keeps (in its memory, and in the
-// browser's storage when asked): the page starts every session with --volume and the file's
-// name, main reads it from here before the banner and hands each save back here. There is no
-// other program to lock it against, and no folder.
 //
 // What the page must provide on its Module object (web/pagina.js):
 //   escreve(fd, bytes)      a write to stdout (1), stderr (2) or the session's log (3, when
@@ -42,14 +37,15 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/disco.h"
+#include "platform/arquivos/disco.h"
 #include "platform/editor.h"
 #include "platform/editor_pagina.h"
 #include "platform/regras.h"
+#include "platform/sinais.h"
 #include "platform/texto.h"
 
 // The descriptor of the session's log (--log), which is the page's.
-const int REGISTRO = 3;
+extern const int REGISTRO = 3;
 
 // clang-format off
 EM_JS(void, zuno_escreve, (int fd, const void* bytes, std::size_t n), {
@@ -88,18 +84,6 @@ EM_JS(int, zuno_linhas, (), {
 
 EM_JS(void, zuno_comecaleitura, (), {
     Module.comecaleitura();
-});
-
-EM_JS(int, zuno_tamanhovolume, (), {
-    return Module.volume ? Module.volume.length : -1;
-});
-
-EM_JS(void, zuno_copiavolume, (char* destino), {
-    HEAPU8.set(Module.volume, destino);
-});
-
-EM_JS(int, zuno_guardavolume, (const char* texto, std::size_t n), {
-    return Module.guardavolume(HEAPU8.slice(texto, texto + n)) ? 1 : 0;
 });
 
 // clang-format on
@@ -217,6 +201,12 @@ bool abreteclado(completador completa, const historico&) {
 void abreinterrupcao() {}  // the page's keyboard has the editor always
 
 // No signal comes to be held: the read that follows is the wait.
+// The page sends no signal: nothing ends a run but its input.
+void pegasinaisdefim(bool) {}
+int sinaldefim() { return 0; }
+bool aguardapronto(int, short) { return true; }
+void terminacomsinal() {}
+
 bool esperatecla(int, void (*antes)()) {
     if (antes) antes();
     return true;
@@ -274,43 +264,6 @@ bool amostra(const char* bytes, std::size_t n) {
 }
 
 }  // namespace
-
-std::string resolvecaminho(const std::string& caminho) { return caminho; }
-
-int abrearquivo(const std::string&, std::string& texto, std::string& erro) {
-    texto.clear();
-    int n = zuno_tamanhovolume();
-    if (n < 0) return 0;
-    if (static_cast<std::size_t>(n) > MAX_ARQUIVO) {
-        erro = "larger than " + std::to_string(MAX_ARQUIVO >> 20) + " MiB, no volume is";
-        return -1;
-    }
-    texto.assign(static_cast<std::size_t>(n), '\0');
-    if (n > 0) zuno_copiavolume(&texto[0]);
-    return 1;
-}
-
-gravacao gravaarquivo(const std::string&, const std::string& texto, std::string& erro) {
-    if (zuno_guardavolume(texto.data(), texto.size())) return gravacao::FEITA;
-    erro = "the browser's storage refused it (full, or turned off)";
-    return gravacao::FALHOU;
-}
-
-// The page starts no session from a second file: what it reads is its one volume.
-int learquivo(const std::string& caminho, std::string& texto, std::string& erro) {
-    return abrearquivo(caminho, texto, erro);
-}
-
-bool mesmoarquivo(const std::string&, const std::string&) { return false; }
-
-// The page's log is its own: whatever the name, the bytes go to the page on descriptor 3.
-int criaregistro(const std::string&, int, const char* const*, int, std::string&) {
-    return REGISTRO;
-}
-
-bool arquivoperdido(const std::string&) { return false; }  // the page's file is its own
-
-void fechaarquivo() {}
 
 // The page's moment is its editor's wait for keys, not every write: output leaves for the
 // page's own terminal, in the same tab as the file, and a pasted block is saved once.

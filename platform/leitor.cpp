@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/console.h"
+#include "platform/sinais.h"
 #include "platform/texto.h"
 
 namespace zuno {
@@ -67,6 +68,13 @@ bool leitor::interrompe() {
     return false;
 }
 
+// A signal of the end (sinais.h): the input ends here, the hand-over too.
+bool leitor::acabapelosinal() {
+    esgotado = true;
+    fdseguinte = -1;
+    return false;
+}
+
 bool leitor::tomainterrompida() {
     bool houve = interrompida;
     interrompida = false;
@@ -116,6 +124,7 @@ bool leitor::garante(std::size_t n) {
         } else if (mostra) {
             descarrega();
         }
+        if (sinaldefim() || (!interativo && !aguardapronto(fd, POLLIN))) return acabapelosinal();
         // Straight onto the end of what is held, as much as a pipe holds at once.
         const std::size_t tinha = bruto.size(), bloco = std::size_t{1} << 16;
         bruto.resize(tinha + bloco);
@@ -126,9 +135,9 @@ bool leitor::garante(std::size_t n) {
             continue;
         }
         if (lidos < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // A non-blocking stdin, inherited: wait for input (a terminal's wait is above).
+            // A non-blocking stdin, inherited: wait for input (a terminal's wait is above, and
+            // the wait of a file's comes before each read).
             if (interativo && tomainterrupcao()) return interrompe();
-            if (!interativo) esperapronto(fd, POLLIN);
             continue;
         }
         if (lidos < 0) falhaes("read error", errno);  // "zuno < /": EISDIR is no end of input
@@ -250,6 +259,10 @@ int leitor::lecaractere() {
 leitor::resultado leitor::lelinha(std::string_view& linha, std::size_t maximo) {
     linha = {};
     vistaembruto = false;
+    if (sinaldefim()) {  // what is held is not run: the command before it was the last
+        fim = true;
+        return FIM;
+    }
     int c;
     // The source is asked, the mark skipped and the line echoed here; a line that is already
     // held, unechoed, needs none of it.
@@ -323,6 +336,10 @@ leitor::resultado leitor::lenumero(int32_t& valor) {
 }
 
 leitor::resultado leitor::lenumero0(int32_t& valor) {
+    if (sinaldefim()) {
+        fim = true;
+        return FIM;
+    }
     int c;
     while (ehespaco(c = espia())) pega();
     if (c == -1) {

@@ -1,5 +1,8 @@
 // The keyboard: one reader of standard input for command lines and the size answer alike.
 //
+// A signal of the end (sinais.h) is the end of input at the next line or number asked for:
+// what is held or typed after it is not read.
+//
 // CR LF is read as LF, a lone CR stays; a UTF-8 byte-order mark that opens the input is
 // skipped, in any locale. A line that does not fit is consumed and refused whole, never cut.
 //
@@ -100,6 +103,7 @@ private:
     bool garante(std::size_t n);  // at least n raw bytes past pos, reading more if needed
     bool interrompe();            // a read met Ctrl-C: says so to the caller, returns false
     bool tomainterrompida();      // whether a read met Ctrl-C since the last call; clears it
+    bool acabapelosinal();        // a signal of the end came: the input ends, returns false
     void mostralinha();           // echoes the line that starts at pos
     void mostra(std::string_view texto);  // to the screen and the log, or to the log alone
     void chegaaofim();                    // a read for a line or a number has met the end of input

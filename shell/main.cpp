@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/leitor.h"
 #include "platform/relogio.h"
+#include "platform/sinais.h"
 #include "shell/completa.h"
 #include "shell/opcoes.h"
 #include "shell/shell.h"
@@ -87,26 +88,32 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zuno: -: input file is output file\n");
         return 1;
     }
-    // The log is refused before anything is made or shown, like any output file.
-    int registro = -1;
-    if (o.registro) {
-        const char* volumes[] = {o.volume, o.origem};
-        std::string erro;
-        registro = zuno::criaregistro(o.registro, fd, volumes, 2, erro);
-        if (registro < 0) {
-            std::fprintf(stderr, "zuno: %s: %s\n", o.registro, erro.c_str());
-            return 1;
-        }
-    }
+    // Every file of the run is accepted before any is written, so that a run refused for one
+    // of them changes none: the log is checked, the volume locked and read, and only then is
+    // the log made or emptied and the lab's start put in the volume's file.
+    std::string erro;
+    const auto recusa = [&](const char* nome) {
+        std::fprintf(stderr, "zuno: %s: %s\n", nome, erro.c_str());
+        return 1;
+    };
+    if (o.registro &&
+        !zuno::aceitaregistro(o.registro, fd, {o.volume, o.origem}, zuno::pareceimagem, erro))
+        return recusa(o.registro);
     zuno::volumeguardado guarda(o.volume);
     if (o.volume && !guarda.abre(o.origem)) return 1;
     if (!o.volume && o.origem && !zuno::volumeguardado::leorigem(o.origem)) return 1;
+    const int registro = o.registro ? zuno::criaregistro(erro) : -1;
+    if (o.registro && registro < 0) return recusa(o.registro);
+    if (o.volume && !guarda.comeca()) return 1;
     const uint32_t trocasantes = zuno::gtrocas;
     zuno::abretela(tela());
     if (registro >= 0) zuno::abreregistro(registro, o.registro);
     if (o.relogiofixo) zuno::fixarelogio(o.data, o.hora);
     zuno::leitor entrada(fd);
     bool entradaterminal = isatty(fd);
+    // Ctrl-C at the keyboard abandons a line; elsewhere it ends the run, as SIGTERM does, after
+    // the last whole command, with the volume saved.
+    zuno::pegasinaisdefim(!(fd == 0 && entradaterminal));
     // The line editor reads stdin; a terminal shows what is typed by itself, so no echo there.
     if (fd == 0 && entradaterminal) preparateclado(entrada);
     entrada.ecoa(o.eco && !entradaterminal);
@@ -125,5 +132,6 @@ int main(int argc, char* argv[]) {
                      "with --volume=FILE)\n",
                      o.origem);
     zuno::fechatela();
+    zuno::terminacomsinal();
     return guardado ? 0 : 1;
 }

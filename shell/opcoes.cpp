@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/console.h"
@@ -115,6 +116,14 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
     if (o.esperado && !o.roteiro) {
         std::fprintf(stderr, "zuno: --compare needs the volume to compare with '%s'\n", o.esperado);
         return erroduso(programa);
+    }
+    // A comparison reads each file once, whole, as a file: standard input is no volume file.
+    for (const char* arquivo : {o.esperado, o.roteiro}) {
+        if (o.esperado && (!std::strcmp(arquivo, "-") || !std::strcmp(arquivo, "/dev/stdin"))) {
+            std::fprintf(stderr, "zuno: --compare reads volume files: '%s' is standard input\n",
+                         arquivo);
+            return erroduso(programa);
+        }
     }
     return 0;
 }

@@ -226,20 +226,25 @@ class Alheios(Pasta):
                 os.unlink(self.arquivo)
 
     def test_a_symbolic_link_keeps_naming_the_file_it_names(self):
-        for nome, existe in (("a link to a volume", True), ("a dangling link", False)):
-            with self.subTest(nome):
-                os.mkdir(os.path.join(self.pasta, "real"))
-                alvo = os.path.join(self.pasta, "real", "aula.json")
-                if existe:
-                    escreve(alvo, bom())
-                os.symlink("real/aula.json", self.arquivo)
-                status, _, falha = self.zuno(["--volume=v.json"], b"criad a\n")
-                self.assertEqual((status, falha), (0, b""))
-                self.assertEqual(os.readlink(self.arquivo), "real/aula.json")
-                self.assertIn(b'"name": "a"', le(alvo))
-                self.assertEqual(os.listdir(os.path.join(self.pasta, "real")), ["aula.json"])
-                os.unlink(self.arquivo)
-                shutil.rmtree(os.path.join(self.pasta, "real"))
+        os.mkdir(os.path.join(self.pasta, "real"))
+        alvo = os.path.join(self.pasta, "real", "aula.json")
+        escreve(alvo, bom())
+        os.symlink("real/aula.json", self.arquivo)
+        status, _, falha = self.zuno(["--volume=v.json"], b"criad a\n")
+        self.assertEqual((status, falha), (0, b""))
+        self.assertEqual(os.readlink(self.arquivo), "real/aula.json")
+        self.assertIn(b'"name": "a"', le(alvo))
+        self.assertEqual(os.listdir(os.path.join(self.pasta, "real")), ["aula.json"])
+        # A link to nothing makes nothing, for the volume and for the log alike.
+        os.unlink(alvo)
+        for args, nome in ((["--volume=v.json"], "v.json"),
+                           (["--log=v.json", "--volume=outro.json"], "v.json")):
+            with self.subTest(args):
+                status, saida, falha = self.zuno(args, b"criad a\n")
+                self.assertEqual((status, saida, falha.decode()),
+                                 (1, b"", "zuno: %s: dangling symbolic link\n" % nome))
+                self.assertEqual(os.listdir(os.path.join(self.pasta, "real")), [])
+                self.assertEqual(self.restos(), ["real"])
 
     def test_a_file_of_another_user_is_refused_and_the_saved_file_keeps_its_mode(self):
         if os.geteuid() != 0:

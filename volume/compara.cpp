@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/disco.h"
+#include "platform/arquivos/disco.h"
 #include "platform/relogio.h"
 #include "volume/granulos.h"
 #include "volume/imagem.h"
@@ -44,15 +44,13 @@ copia copiaentrada(const dados* e, bool diretorio) {
     return c;
 }
 
-// The volume in the file at `nome` as a copy of its root, or false after its line on stderr.
-bool copiavolume(const char* nome, copia& r) {
-    std::string texto, erro;
-    // Only read, as a volume to start from is (disco.h): no lock, no right to write it asked.
-    int lido = learquivo(resolvecaminho(nome), texto, erro);
-    if (lido == 0) erro = std::strerror(ENOENT);
-    bool certo = lido > 0 && levolume(texto, erro);
+// The volume of the file `nome`, read as `l`, as a copy of its root, or false after its line on
+// stderr.
+bool copiavolume(const char* nome, lido& l, copia& r) {
+    if (l.estado == 0) l.erro = std::strerror(ENOENT);
+    bool certo = l.estado > 0 && levolume(l.texto, l.erro);
     if (certo) r = copiaentrada(raiz, true);
-    else std::fprintf(stderr, "zuno: %s: %s\n", nome, erro.c_str());
+    else std::fprintf(stderr, "zuno: %s: %s\n", nome, l.erro.c_str());
     iniciavolume();
     return certo;
 }
@@ -145,9 +143,12 @@ struct comparador {
 }  // namespace
 
 int comparavolumes(const char* esperado, const char* aluno, bool datas) {
+    // Only read, as a volume to start from is (disco.h): no right to write them asked, and one
+    // file under two names read once.
+    std::vector<lido> lidos = learquivos({esperado, aluno});
     copia e, a;
-    bool certo = copiavolume(esperado, e);
-    if (!copiavolume(aluno, a) || !certo) return 2;
+    bool certo = copiavolume(esperado, lidos[0], e);
+    if (!copiavolume(aluno, lidos[1], a) || !certo) return 2;
     comparador c{datas};
     c.comparaentrada(a, e, "", true);
     return c.difere ? 1 : 0;

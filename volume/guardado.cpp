@@ -30,23 +30,21 @@ void volumeguardado::solta() {
 }
 
 bool volumeguardado::leorigem(const char* origem) {
-    std::string texto, erro;
-    int lido = learquivo(resolvecaminho(origem), texto, erro);
+    lido l = learquivo(origem);
     iniciavolume();
-    if (lido == 0) erro = "No such file or directory";
-    if (lido > 0 && levolume(texto, erro)) return true;
-    std::fprintf(stderr, "zuno: %s: %s\n", origem, erro.c_str());
+    if (l.estado == 0) l.erro = "No such file or directory";
+    if (l.estado > 0 && levolume(l.texto, l.erro)) return true;
+    std::fprintf(stderr, "zuno: %s: %s\n", origem, l.erro.c_str());
     return false;
 }
 
 bool volumeguardado::abre(const char* origem) {
-    caminho = resolvecaminho(nome);
-    if (origem && mesmoarquivo(caminho, resolvecaminho(origem))) {
+    if (origem && mesmoarquivo(nome, origem)) {
         std::fprintf(stderr, "zuno: %s: --from and --volume name the same file\n", nome);
         return false;
     }
     std::string texto, erro;
-    int lido = abrearquivo(caminho, texto, erro);
+    int lido = abrearquivo(nome, texto, erro);
     iniciavolume();
     bool certo = lido >= 0 && (lido == 0 || levolume(texto, erro));
     if (!certo) {
@@ -54,17 +52,25 @@ bool volumeguardado::abre(const char* origem) {
         std::fprintf(stderr, "zuno: %s: %s\n", nome, erro.c_str());
         return false;
     }
-    // The lab's start is in FILE before the session begins, as if FILE had held it.
-    if (lido == 0 && origem) {
-        if (!leorigem(origem)) return false;
-        if (gravar(caminho, escrevevolume(), erro) == gravacao::FALHOU) {
-            fechaarquivo();
-            std::fprintf(stderr, "zuno: %s: cannot be made: %s\n", nome, erro.c_str());
-            return false;
-        }
+    fazer = lido == 0 && origem;
+    if (fazer && !leorigem(origem)) {
+        fechaarquivo();
+        return false;
     }
     tentada = feita = gtrocas;
     aberto = true;
+    return true;
+}
+
+bool volumeguardado::comeca() {
+    std::string erro;
+    if (fazer && gravar(escrevevolume(), erro) == gravacao::FALHOU) {
+        fechaarquivo();
+        aberto = false;
+        std::fprintf(stderr, "zuno: %s: cannot be made: %s\n", nome, erro.c_str());
+        return false;
+    }
+    fazer = false;
     vigiado = this;
     pontodegravacao(salvavigiado);
     return true;
@@ -74,7 +80,7 @@ bool volumeguardado::grava() {
     const bool mesma = tentada == gtrocas && tentada != feita;  // tried already, and it failed
     tentada = gtrocas;
     std::string erro;
-    switch (gravar(caminho, escrevevolume(), erro)) {
+    switch (gravar(escrevevolume(), erro)) {
     case gravacao::FEITA: break;
     case gravacao::SEMPASTA:
         if (!avisadapasta)
@@ -101,7 +107,7 @@ void volumeguardado::salva() {
 bool volumeguardado::fecha() {
     if (!aberto) return true;
     solta();
-    bool certo = (gtrocas == feita && !arquivoperdido(caminho)) || grava();
+    bool certo = (gtrocas == feita && !arquivoperdido()) || grava();
     aberto = false;
     fechaarquivo();
     return certo;

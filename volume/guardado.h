@@ -9,26 +9,30 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/disco.h"
+#include "platform/arquivos/disco.h"
 
 namespace zuno {
 
 struct volumeguardado {
     // How one save is made: gravaarquivo, or a test's stand-in.
-    using gravador = gravacao (*)(const std::string& caminho, const std::string& texto,
-                                  std::string& erro);
+    using gravador = gravacao (*)(const std::string& texto, std::string& erro);
 
     // `nome` is FILE as typed, for messages; it must outlive this.
     explicit volumeguardado(const char* nome, gravador g = gravaarquivo);
     ~volumeguardado();  // the platform's moments no longer save
 
-    // Opens FILE (platform/disco.h) and reads the volume from it, or starts an empty one when
-    // there is none; from now on the platform's moments save it. False after one line on
+    // Opens FILE (platform/arquivos/disco.h) and reads the volume from it, or starts an empty
+    // one when there is none; nothing is written yet (comeca). False after one line on
     // stderr, "zuno: v.json: in use by another process", FILE untouched and not held.
-    // With `origem` (a lab's starting volume), a FILE that does not exist yet is made at once
-    // from the volume in `origem`, which is only read; a FILE that exists is read as ever and
-    // `origem` is not. Both naming one file is refused.
+    // With `origem` (a lab's starting volume), a FILE that does not exist yet starts from the
+    // volume in `origem`, which is only read; a FILE that exists is read as ever and `origem`
+    // is not. Both naming one file is refused.
     bool abre(const char* origem = nullptr);
+
+    // Once every file of the run has been accepted: a FILE that starts from `origem` is made
+    // from it now, before the session begins, as if FILE had held it; from now on the
+    // platform's moments save the volume. False after one line on stderr, FILE not made.
+    bool comeca();
 
     // A moment of the platform: the volume is saved if it changed since the last save tried.
     // A save that fails costs one line on stderr, "zuno: v.json: not saved: No space left on
@@ -52,7 +56,7 @@ private:
 
     const char* nome;
     gravador gravar;
-    std::string caminho;        // the file that a save replaces
+    bool fazer = false;         // FILE is made from `origem` by comeca
     uint32_t tentada = 0;       // gtrocas at the last save tried, or at the start
     uint32_t feita = 0;         // gtrocas when FILE last held the volume
     bool aberto = false;        // between abre and fecha

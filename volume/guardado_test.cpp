@@ -21,7 +21,7 @@ namespace {
 std::vector<std::string> feitas;
 int falham = 0;
 
-gravacao gravafalsa(const std::string&, const std::string& texto, std::string& erro) {
+gravacao gravafalsa(const std::string& texto, std::string& erro) {
     std::string nomes;
     const std::string marca = "\"name\": \"";
     for (std::size_t p = texto.find(marca); p != std::string::npos; p = texto.find(marca, p + 1))
@@ -140,7 +140,7 @@ TEST_F(Guardado, SavedOncePerBlockRetriedAfterAFailureAndAtTheEnd) {
         bool guardado;
         {
             volumeguardado g("v.json", gravafalsa);
-            ASSERT_TRUE(g.abre());
+            ASSERT_TRUE(g.abre() && g.comeca());
             blocos b(c.entrada);
             leitor l(b.fds[0]);
             rodasessao(l, false);
@@ -172,7 +172,7 @@ TEST_F(Guardado, AScriptInOneReadIsSavedAtTheEndOrBeforeOutputLeaves) {
         std::string saida;
         abretela(modotela{}, &saida);
         volumeguardado g("v.json", gravafalsa);
-        ASSERT_TRUE(g.abre());
+        ASSERT_TRUE(g.abre() && g.comeca());
         leitor l(c.entrada);
         rodasessao(l, false);
         EXPECT_EQ(feitas, c.antes);

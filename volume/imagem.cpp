@@ -348,17 +348,32 @@ struct montador {
     }
 };
 
-// The parser's own message without its prefix and without the bytes it last read (they may
-// be anything): "at line 3, column 5: syntax error while parsing object key - invalid
-// literal; expected string literal".
+// The parser's own message without its prefix and without the bytes it last read, which may
+// be anything, "'; " included: "at line 3, column 5: syntax error while parsing object key -
+// invalid literal; expected string literal". What follows those bytes can only be "; expected"
+// and the name of a token, so the end is matched against those names, never searched for.
+// Columns count from 1: the parser says 0 for a place at the very start of a line.
 std::string semprefixo(const char* oque) {
     const char* p = std::strstr(oque, "parse error ");
     std::string r = p ? p + std::strlen("parse error ") : oque;
     std::size_t lido = r.find("; last read: '");
     if (lido != std::string::npos) {
-        std::size_t fim = r.find("'; ", lido + 14);
-        r.erase(lido, fim == std::string::npos ? std::string::npos : fim + 1 - lido);
+        static const char* const TOKENS[] = {"true literal", "false literal", "null literal",
+                                             "string literal", "number literal", "'['", "'{'",
+                                             "']'", "'}'", "':'", "','", "end of input",
+                                             "'[', '{', or a literal"};
+        std::string fim;
+        for (const char* t : TOKENS) {
+            const std::string esperado = std::string("'; expected ") + t;
+            if (r.size() >= lido + 14 + esperado.size() &&
+                r.compare(r.size() - esperado.size(), esperado.size(), esperado) == 0)
+                fim = esperado.substr(1);
+        }
+        r.erase(lido);
+        r += fim;
     }
+    std::size_t coluna = r.find(", column 0:");
+    if (coluna != std::string::npos && coluna == r.find(", column ")) r[coluna + 9] = '1';
     return r;
 }
 

@@ -1,7 +1,7 @@
 // The volume as a text: its image in a JSON file, written out and read back exactly.
 //
 // Plain functions over strings; the file itself (the durable write, the lock) is the
-// platform's business (platform/disco.h). The layout, for a volume of one directory that
+// platform's business (platform/arquivos/disco.h). The layout, for a volume of one directory that
 // holds one file (each list in its order, newest first; the root's two lists at the top; a
 // file is one line, cut in two here):
 //

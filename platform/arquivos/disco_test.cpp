@@ -1,4 +1,4 @@
-#include "platform/disco.h"
+#include "platform/arquivos/disco.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ TEST_F(Disco, TheLockGoesWithTheFileAtTheName) {
     std::string texto, erro;
     ASSERT_EQ(abrearquivo(arquivo, texto, erro), 0);  // none yet: the first save makes it
     for (const char* v : {"um", "dois"}) {
-        ASSERT_EQ(gravaarquivo(arquivo, v, erro), gravacao::FEITA) << erro;
+        ASSERT_EQ(gravaarquivo(v, erro), gravacao::FEITA) << erro;
         EXPECT_FALSE(livre()) << v;
     }
     std::string outro;

@@ -1,0 +1,176 @@
+#include "platform/arquivos/disco.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/console.h"
+
+namespace zuno {
+
+namespace {
+
+std::string motivo(int erro) { return std::strerror(erro); }
+
+// The kept file, open and locked; not open while it does not exist yet.
+arquivo guardado;
+// The name a save replaces: the file's own, as the kernel named it when it was opened, or the
+// name given when there was none.
+std::string destino;
+
+// Why the run may not keep the file `a`, found at `nome`, or empty.
+std::string recusa(const std::string& nome, const arquivo& a) {
+    const struct stat& st = a.st;
+    if ((st.st_mode & 0222) == 0) return "read-only file";
+    if (::faccessat(AT_FDCWD, nome.c_str(), W_OK, AT_EACCESS) != 0)
+        return "cannot write it: " + motivo(errno);
+    uid_t eu = ::geteuid();
+    if (eu != 0 && st.st_uid != eu)
+        return "owned by another user (uid " + std::to_string(st.st_uid) +
+               "): a save would make it yours";
+    if (pontodemontagem(a))
+        return "a mount point (a file mounted over another): a save could never replace it";
+    if (st.st_nlink > 1)
+        return "has " + std::to_string(st.st_nlink) +
+               " names (hard links): a save, a new file under one of them, would split them";
+    return "";
+}
+
+// A volume file's text: `texto` read from `a`, or false with `erro`.
+bool levolumede(const arquivo& a, std::string& texto, std::string& erro) {
+    if (le(a, texto, MAX_ARQUIVO, erro)) return true;
+    if (erro.compare(0, 12, "larger than ") == 0) erro += ", no volume is";
+    return false;
+}
+
+// The log accepted by aceitaregistro: held when it exists, `caminholog` made otherwise.
+arquivo log;
+std::string caminholog;
+
+}  // namespace
+
+int abrearquivo(const std::string& nome, std::string& texto, std::string& erro) {
+    texto.clear();
+    arquivo a;
+    int r = abretrava(nome, O_RDONLY, LOCK_EX, false, a, erro);
+    if (r < 0) return -1;
+    if (r == 0) {
+        destino = nome;
+    } else if (!nomede(a, nome, destino, erro)) {
+        return -1;
+    }
+    if (!conferepasta(destino, erro)) {
+        erro = "cannot write in its folder: " + erro;
+        return -1;
+    }
+    if (r > 0) {
+        erro = recusa(destino, a);
+        if (!erro.empty() || !levolumede(a, texto, erro)) return -1;
+        guardado = static_cast<arquivo&&>(a);
+    }
+    limpatemps(destino);
+    return r;
+}
+
+std::vector<lido> learquivos(const std::vector<std::string>& nomes) {
+    std::vector<lido> r(nomes.size());
+    std::vector<arquivo> abertos(nomes.size());
+    for (std::size_t i = 0; i < nomes.size(); ++i) {
+        lido& l = r[i];
+        arquivo& a = abertos[i];
+        std::string erro;
+        l.estado = abre(nomes[i], O_RDONLY, a, l.erro);
+        if (l.estado <= 0) continue;
+        (void)::flock(a.fd, LOCK_SH | LOCK_NB);  // a run that keeps it holds LOCK_EX
+        // A name of a file read already, or one that led to it before a save replaced it:
+        // the file as it is now, read once, for both.
+        bool feito = false;
+        for (std::size_t j = 0; j < i && !feito; ++j) {
+            if (r[j].estado <= 0) continue;
+            const bool mesmo = a.st.st_dev == abertos[j].st.st_dev && a.st.st_ino == abertos[j].st.st_ino;
+            if (!mesmo && !nolugar(nomes[j], a)) continue;
+            if (!mesmo && !levolumede(a, r[j].texto, r[j].erro)) r[j].estado = -1;
+            abertos[j].fecha();
+            l = r[j];
+            feito = true;
+        }
+        if (!feito && !levolumede(a, l.texto, l.erro)) l.estado = -1;
+    }
+    return r;
+}
+
+lido learquivo(const std::string& nome) { return learquivos({nome})[0]; }
+
+bool mesmoarquivo(const std::string& a, const std::string& b) { return mesmonome(a, b); }
+
+bool arquivoperdido() {
+    struct stat st;
+    return guardado.aberto() && ::lstat(destino.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+gravacao gravaarquivo(const std::string& texto, std::string& erro) {
+    arquivo novo;
+    gravacao g = substitui(destino, &guardado, texto, novo, erro);
+    if (g != gravacao::FALHOU) guardado = static_cast<arquivo&&>(novo);
+    return g;
+}
+
+void fechaarquivo() { guardado.fecha(); }
+
+bool aceitaregistro(const std::string& caminho, int entrada, const std::vector<const char*>& volumes,
+                    bool (*evolume)(const std::string& inicio), std::string& erro) {
+    for (const char* v : volumes) {
+        if (v && mesmonome(v, caminho)) {
+            erro = "names the volume's file";
+            return false;
+        }
+    }
+    caminholog = caminho;
+    // Read too where it may be, for its first bytes; locked, so that a file another run keeps
+    // (its volume, its log) is never written over.
+    int r = abre(caminho, O_RDWR, log, erro);
+    const bool legivel = r > 0;
+    if (r < 0 && erro == motivo(EACCES)) r = abre(caminho, O_WRONLY, log, erro);
+    if (r < 0) return false;
+    if (r == 0) {
+        // Nothing to hold yet: its folder must take it.
+        std::string pasta = caminho.substr(0, caminho.rfind('/') + 1);
+        if (pasta.empty()) pasta = ".";
+        if (::faccessat(AT_FDCWD, pasta.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+        erro = motivo(errno);
+        return false;
+    }
+    struct stat se;
+    if (::fstat(entrada, &se) == 0 && se.st_dev == log.st.st_dev && se.st_ino == log.st.st_ino) {
+        erro = "names the input file";
+    } else if (::flock(log.fd, LOCK_EX | LOCK_NB) != 0) {
+        erro = errno == EWOULDBLOCK ? "in use by another process" : "cannot lock: " + motivo(errno);
+    } else if (legivel) {
+        std::string inicio(256, '\0');
+        ssize_t n = ::pread(log.fd, &inicio[0], inicio.size(), 0);
+        inicio.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        if (evolume && evolume(inicio)) erro = "a volume file: a log would write over it";
+    }
+    if (erro.empty()) return true;
+    log.fecha();
+    return false;
+}
+
+int criaregistro(std::string& erro) {
+    if (!log.aberto()) {
+        int r = cria(caminholog, 0666, log, erro);
+        if (r == 0) erro = "made meanwhile by another process";
+        if (r <= 0) return -1;
+    } else if (::ftruncate(log.fd, 0) != 0) {
+        erro = motivo(errno);
+        return -1;
+    }
+    return log.fd;
+}
+
+void pontodegravacao(void (*salva)()) { antesdedescarregar(salva); }
+
+}  // namespace zuno

@@ -1,0 +1,79 @@
+// The files of a run in the web page, for the build compiled to WebAssembly: the disk holds one
+// file, the volume's, which the page keeps (in its memory, and in the browser's storage when
+// asked). The page starts every session with --volume and the file's name; main reads it from
+// here before the banner and hands each save back here. There is no other program to lock it
+// against, no folder, and no other file to read: the log goes to the page (editor_web.cpp).
+//
+// What the page must provide on its Module object (web/pagina.js), beside editor_web.cpp's:
+//   volume                  the file's bytes (a Uint8Array), or null for none
+//   guardavolume(bytes)     a save: the file is now `bytes` (a copy); returns false when the
+//                           browser's storage refused to keep it
+#include <emscripten.h>
+
+#include <cstddef>
+#include <string>
+
+#include "platform/arquivos/disco.h"
+
+// clang-format off
+EM_JS(int, zuno_tamanhovolume, (), {
+    return Module.volume ? Module.volume.length : -1;
+});
+
+EM_JS(void, zuno_copiavolume, (char* destino), {
+    HEAPU8.set(Module.volume, destino);
+});
+
+EM_JS(int, zuno_guardavolume, (const char* texto, std::size_t n), {
+    return Module.guardavolume(HEAPU8.slice(texto, texto + n)) ? 1 : 0;
+});
+// clang-format on
+
+// The descriptor of the session's log, which the page's writes take (editor_web.cpp).
+extern const int REGISTRO;
+
+namespace zuno {
+
+int abrearquivo(const std::string&, std::string& texto, std::string& erro) {
+    texto.clear();
+    int n = zuno_tamanhovolume();
+    if (n < 0) return 0;
+    if (static_cast<std::size_t>(n) > MAX_ARQUIVO) {
+        erro = "larger than " + std::to_string(MAX_ARQUIVO >> 20) + " MiB, no volume is";
+        return -1;
+    }
+    texto.assign(static_cast<std::size_t>(n), '\0');
+    if (n > 0) zuno_copiavolume(&texto[0]);
+    return 1;
+}
+
+gravacao gravaarquivo(const std::string& texto, std::string& erro) {
+    if (zuno_guardavolume(texto.data(), texto.size())) return gravacao::FEITA;
+    erro = "the browser's storage refused it (full, or turned off)";
+    return gravacao::FALHOU;
+}
+
+// The page starts no session from a second file: what it reads is its one volume.
+std::vector<lido> learquivos(const std::vector<std::string>& nomes) {
+    std::vector<lido> r(nomes.size());
+    for (lido& l : r) l.estado = abrearquivo("", l.texto, l.erro);
+    return r;
+}
+
+lido learquivo(const std::string& nome) { return learquivos({nome})[0]; }
+
+bool mesmoarquivo(const std::string&, const std::string&) { return false; }
+
+bool arquivoperdido() { return false; }  // the page's file is its own
+
+void fechaarquivo() {}
+
+// The page's log is its own: whatever the name, the bytes go to the page.
+bool aceitaregistro(const std::string&, int, const std::vector<const char*>&,
+                    bool (*)(const std::string&), std::string&) {
+    return true;
+}
+
+int criaregistro(std::string&) { return REGISTRO; }
+
+}  // namespace zuno

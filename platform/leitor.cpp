@@ -70,7 +70,7 @@ bool leitor::interrompe() {
 
 // A signal of the end (sinais.h): the input ends here, the hand-over too.
 bool leitor::acabapelosinal() {
-    esgotado = true;
+    esgotado = cortado = true;
     fdseguinte = -1;
     return false;
 }
@@ -124,7 +124,7 @@ bool leitor::garante(std::size_t n) {
         } else if (mostra) {
             descarrega();
         }
-        if (sinaldefim() || (!interativo && !aguardapronto(fd, POLLIN))) return acabapelosinal();
+        if (interativo ? sinaldefim() != 0 : !aguardapronto(fd, POLLIN)) return acabapelosinal();
         // Straight onto the end of what is held, as much as a pipe holds at once.
         const std::size_t tinha = bruto.size(), bloco = std::size_t{1} << 16;
         bruto.resize(tinha + bloco);
@@ -260,7 +260,7 @@ leitor::resultado leitor::lelinha(std::string_view& linha, std::size_t maximo) {
     linha = {};
     vistaembruto = false;
     if (sinaldefim()) {  // what is held is not run: the command before it was the last
-        fim = true;
+        chegaaofim();
         return FIM;
     }
     int c;
@@ -298,6 +298,10 @@ leitor::resultado leitor::lelinha(std::string_view& linha, std::size_t maximo) {
             else longa = true;
         }
         linha = montada;
+        if (c == -1 && cortado) {  // the rest of the line never came: it is not run
+            linha = {};
+            return FIM;
+        }
     }
     // Ctrl-C after part of the line came (the plain reader, after a Ctrl-D inside the line).
     if (tomainterrompida()) {
@@ -337,7 +341,7 @@ leitor::resultado leitor::lenumero(int32_t& valor) {
 
 leitor::resultado leitor::lenumero0(int32_t& valor) {
     if (sinaldefim()) {
-        fim = true;
+        chegaaofim();
         return FIM;
     }
     int c;
@@ -384,6 +388,7 @@ leitor::resultado leitor::lenumero0(int32_t& valor) {
         }
         return FALHA;
     }
+    if (c == -1 && cortado) return FIM;  // its digits may go on where the input stopped
     if (negativo) valor = magnitude >= TETO ? INT32_MIN : -static_cast<int32_t>(magnitude);
     else valor = magnitude >= TETO ? INT32_MAX : static_cast<int32_t>(magnitude);
     return LIDA;

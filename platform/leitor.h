@@ -1,7 +1,7 @@
 // The keyboard: one reader of standard input for command lines and the size answer alike.
 //
 // A signal of the end (sinais.h) is the end of input at the next line or number asked for:
-// what is held or typed after it is not read.
+// what is held or typed after it is not read, and a line or a number that it cuts is not taken.
 //
 // CR LF is read as LF, a lone CR stays; a UTF-8 byte-order mark that opens the input is
 // skipped, in any locale. A line that does not fit is consumed and refused whole, never cut.
@@ -124,6 +124,7 @@ private:
     bool interrompida = false;  // Ctrl-C met by the last read, not yet reported
     bool inicio = true;         // nothing has been read yet
     bool lendonumero = false;   // lenumero is under way (Ctrl-D gives the question up)
+    bool cortado = false;       // the input ended at a signal of the end, maybe mid-line
     bool eco = false;
     bool registra = false;
     std::size_t ecoado = 0;                 // bytes of bruto before this one have been echoed

@@ -47,11 +47,14 @@ bool aguardapronto(int fd, short evento) {
     sigprocmask(SIG_BLOCK, &fim, &fora);
     sigset_t espera = fora;
     for (int f : FINS) sigdelset(&espera, f);
+    // Once the signal has come, only a look: what is ready is still taken.
     pollfd p{fd, evento, 0};
-    while (!recebido && ::ppoll(&p, 1, nullptr, &espera) < 0 && errno == EINTR) {
-    }
+    const timespec ja{0, 0};
+    int r;
+    do r = ::ppoll(&p, 1, recebido ? &ja : nullptr, &espera);
+    while (r < 0 && errno == EINTR);
     sigprocmask(SIG_SETMASK, &fora, nullptr);
-    return !recebido;
+    return r > 0 || !recebido;
 }
 
 void terminacomsinal() {

@@ -16,7 +16,8 @@ int sinaldefim();
 
 // Waits until `fd` is ready for `evento` (POLLIN, POLLOUT), or until a signal of the end
 // comes; the signals are let through only inside the wait, so one that comes just before it is
-// not missed. False once such a signal has come.
+// not missed. False once such a signal has come and `fd` is not ready at once: a line that a
+// file holds is read to its end, never cut where a block of it ends.
 bool aguardapronto(int fd, short evento);
 
 // Ends the process by the signal of the end that came, if one did.

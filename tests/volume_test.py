@@ -8,6 +8,7 @@ Usage: volume_test.py ZUNO [unittest options]   (a class name runs that group al
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -653,6 +654,242 @@ class Continua(Pasta):
                                        b"       0 diretorio(s)        600 bytes\n"
                                        b"       1 arquivo(s)       129536 bytes livres\n#\n"),
                         saida)
+
+
+class Arquivos(Pasta):
+    """Every file of a run accepted before any is written: a refused run changes none, and a
+    log never writes over a volume, another run's files, or a file it cannot be sure of."""
+
+    def test_a_log_never_writes_over_a_volume_or_a_file_another_run_holds(self):
+        dono = subprocess.Popen([ZUNO, "--volume=ana.json", "--log=ana.log", RELOGIO],
+                                cwd=self.pasta, env=AMBIENTE, stdin=subprocess.PIPE,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.addCleanup(fecha, dono)
+        manda(dono, b"")
+        manda(dono, b"criad ana\n")
+        ana, log = os.path.join(self.pasta, "ana.json"), os.path.join(self.pasta, "ana.log")
+        antes = {"ana.json": le(ana), "ana.log": le(log)}
+        escreve(os.path.join(self.pasta, "ruim.json"), b"x\n")
+        escreve(self.arquivo, bom())
+        casos = [
+            (["--log=ana.json"], "ana.json: in use by another process"),
+            (["--log=ana.log"], "ana.log: in use by another process"),
+            (["--log=v.json"], "v.json: a volume file: a log would write over it"),
+            (["--volume=ana.json", "--log=novo.log"], "ana.json: in use by another process"),
+            (["--volume=ruim.json", "--log=novo.log"],
+             "ruim.json: not JSON: at line 1, column 1: syntax error while parsing value - "
+             "invalid literal"),
+            (["--from=ruim.json", "--log=novo.log"],
+             "ruim.json: not JSON: at line 1, column 1: syntax error while parsing value - "
+             "invalid literal"),
+            (["--volume=n.json", "--log=./n.json"], "./n.json: names the volume's file"),
+            (["--volume=./n.json", "--log=n.json"], "n.json: names the volume's file"),
+        ]
+        for args, erro in casos:
+            with self.subTest(args):
+                status, saida, falha = self.zuno(args, b"criad x\n")
+                self.assertEqual((status, saida, falha.decode()), (1, b"", "zuno: %s\n" % erro))
+                self.assertEqual({n: le(os.path.join(self.pasta, n)) for n in antes}, antes)
+                self.assertEqual(sorted(os.listdir(self.pasta)),
+                                 ["ana.json", "ana.log", "ruim.json", "v.json"])
+        # A log that holds earlier text, of a run refused, keeps it.
+        escreve(os.path.join(self.pasta, "guarda.log"), b"ontem\n")
+        self.assertEqual(self.zuno(["--volume=ruim.json", "--log=guarda.log"])[0], 1)
+        self.assertEqual(le(os.path.join(self.pasta, "guarda.log")), b"ontem\n")
+        dono.stdin.write(b"shutdown\n")
+        dono.stdin.close()
+        self.assertEqual(dono.wait(PRAZO), 0)
+        self.assertEqual(dono.stderr.read(), b"")
+        status, saida, _ = self.zuno(["--volume=ana.json"], b"arvore\n")
+        self.assertEqual(status, 0)
+        self.assertIn(b"RAIZ\n\xc0\xc4\xc4ana\n", saida)
+
+    def test_reasons_that_say_what_the_file_is(self):
+        os.mkfifo(os.path.join(self.pasta, "fifo"))
+        escreve(self.arquivo, bom())
+        escreve(os.path.join(self.pasta, "meio.json"), b"{\n")
+        # A string that holds "'; " before a byte the parser refuses: the message is cut all
+        # the same, whatever the file's text.
+        escreve(os.path.join(self.pasta, "longo.json"),
+                b'{"a": "x\'; ' + b"y" * 5000 + b'\x01"}')
+        casos = [
+            (["--log=fifo"], 1, "zuno: fifo: not a regular file\n"),
+            (["--volume=fifo"], 1, "zuno: fifo: not a regular file\n"),
+            (["--volume=meio.json"], 1,
+             "zuno: meio.json: not JSON: at line 2, column 1: syntax error while parsing object "
+             "key - unexpected end of input; expected string literal\n"),
+            (["--volume=longo.json"], 1,
+             "zuno: longo.json: not JSON: at line 1, column 5012: syntax error while parsing "
+             "value - invalid string: control character U+0001 (SOH) must be escaped to "
+             "\\u0001\n"),
+            (["--compare=v.json", "-"], 2,
+             "zuno: --compare reads volume files: '-' is standard input\n"
+             "Try '%s --help' for more information.\n" % ZUNO),
+            (["--compare=/dev/stdin", "v.json"], 2,
+             "zuno: --compare reads volume files: '/dev/stdin' is standard input\n"
+             "Try '%s --help' for more information.\n" % ZUNO),
+        ]
+        for args, esperado, erro in casos:
+            with self.subTest(args):
+                status, saida, falha = self.zuno(args, b"criad x\n")
+                self.assertEqual((status, saida, falha.decode()), (esperado, b"", erro))
+        self.assertEqual(le(self.arquivo), bom())
+
+    def test_a_file_compared_with_itself_while_it_is_saved_always_agrees(self):
+        z = subprocess.Popen([ZUNO, "--volume=v.json", RELOGIO], cwd=self.pasta, env=AMBIENTE,
+                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        self.addCleanup(fecha, z)
+        parar = threading.Event()
+
+        def salva():  # one save for every line: each is a block of its own
+            try:
+                while not parar.is_set():
+                    for linha in (b"criad a\n", b"criaa a\\b\n900\n", b"deletaa a\\b\n",
+                                  b"deletad a\n"):
+                        z.stdin.write(linha)
+                        z.stdin.flush()
+                        time.sleep(0.0005)
+            except (BrokenPipeError, ValueError):
+                pass
+
+        escritor = threading.Thread(target=salva)
+        escritor.start()
+        self.addCleanup(escritor.join)
+        self.addCleanup(parar.set)
+        while not os.path.exists(self.arquivo):
+            time.sleep(0.01)
+        for vez in range(150):
+            outro = "./v.json" if vez % 2 else "v.json"
+            status, saida, falha = self.zuno(["--compare=v.json", outro])
+            self.assertEqual((status, saida, falha), (0, b"", b""), "comparison %d" % vez)
+
+
+class Ligacao(Pasta):
+    """A link that another user planted in a sticky folder is the kernel's to refuse."""
+
+    def test_a_planted_link_in_a_sticky_folder_is_not_followed(self):
+        if os.geteuid() != 0:
+            self.skipTest("planting another user's link needs root")
+        # Debian turns the protection on; a machine that has it off has it on for this test.
+        ajuste = "/proc/sys/fs/protected_symlinks"
+        with open(ajuste) as f:
+            antes = f.read().strip()
+        if antes != "1":
+            try:
+                with open(ajuste, "w") as f:
+                    f.write("1")
+            except OSError as e:
+                self.skipTest("fs.protected_symlinks is off and cannot be turned on: %s" % e)
+
+            def volta():
+                with open(ajuste, "w") as f:
+                    f.write(antes)
+            self.addCleanup(volta)
+        os.chmod(self.pasta, 0o755)
+        comum = os.path.join(self.pasta, "comum")
+        os.mkdir(comum)
+        os.chmod(comum, 0o1777)
+        segredo = os.path.join(self.pasta, "segredo")
+        escreve(segredo, b"so do root\n")
+        os.chmod(segredo, 0o600)
+        for nome, alvo in (("s.log", segredo), ("novo.log", os.path.join(self.pasta, "feito"))):
+            with self.subTest(nome):
+                link = os.path.join(comum, nome)
+                os.symlink(alvo, link)
+                os.lchown(link, 65534, 65534)
+                for args in (["--log=comum/" + nome], ["--volume=comum/" + nome]):
+                    status, saida, falha = self.zuno(args, b"criad x\n")
+                    self.assertEqual((status, saida, falha.decode()),
+                                     (1, b"", "zuno: comum/%s: Permission denied\n" % nome))
+                self.assertEqual(le(segredo), b"so do root\n")
+                self.assertFalse(os.path.exists(os.path.join(self.pasta, "feito")))
+
+
+def emnamespace(teste):
+    """True inside a mount namespace of the test's own; outside, runs the test again in one and
+    returns False (the test then ends, passed or failed by that run)."""
+    if os.environ.get("ZUNO_NS") == "1":
+        return True
+    prefixo = ["unshare", "-m"] if os.geteuid() == 0 else ["unshare", "-rm"]
+    r = subprocess.run(prefixo + ["true"], capture_output=True)
+    if r.returncode != 0:
+        teste.skipTest("no mount namespace here: " + r.stderr.decode().strip())
+    env = dict(os.environ, ZUNO_NS="1")
+    r = subprocess.run(prefixo + [sys.executable, __file__, ZUNO, teste.id().split(".", 1)[1]],
+                       env=env, capture_output=True, timeout=4 * PRAZO)
+    teste.assertEqual(r.returncode, 0, r.stdout.decode() + r.stderr.decode())
+    return False
+
+
+class Montagem(unittest.TestCase):
+    """A file mounted over another, in a mount namespace of this test alone."""
+
+    def test_a_file_mounted_over_another_is_refused_before_the_banner(self):
+        if not emnamespace(self):
+            return
+        pasta = tempfile.mkdtemp(prefix="zuno-montagem-")
+        self.addCleanup(shutil.rmtree, pasta, True)
+        arquivo, fonte = os.path.join(pasta, "v.json"), os.path.join(pasta, "fonte.json")
+        escreve(arquivo, bom())
+        escreve(fonte, bom())
+        subprocess.run(["mount", "--bind", fonte, arquivo], check=True)
+        self.addCleanup(subprocess.run, ["umount", arquivo])
+        status, saida, falha = roda(["--volume=v.json"], b"criad a\n", pasta)
+        self.assertEqual((status, saida, falha.decode()),
+                         (1, b"", "zuno: v.json: a mount point (a file mounted over another): a "
+                                  "save could never replace it\n"))
+        self.assertEqual(le(arquivo), bom())
+        self.assertEqual(sorted(os.listdir(pasta)), ["fonte.json", "v.json"])
+
+
+class Sinal(Pasta):
+    """SIGTERM or a Ctrl-C (SIGINT on a piped run) in the middle of a long script: the run ends
+    after a whole command, and its volume and its log are what a run of the script up to that
+    command leaves."""
+
+    LINHAS = 400000
+
+    def test_a_signal_mid_script_keeps_every_whole_command(self):
+        linhas = sessao(3, 2000)
+        while len(linhas) < self.LINHAS:
+            linhas += linhas
+        escreve(os.path.join(self.pasta, "script"), "".join(linhas).encode())
+        script = "".join(linhas).splitlines(True)
+        acaso = random.Random(5)
+        meio = 0
+        for vez, sinal in enumerate([signal.SIGTERM, signal.SIGINT] * 3):
+            with self.subTest(vez=vez, sinal=sinal):
+                for n in ("v.json", "s.log"):
+                    if os.path.exists(os.path.join(self.pasta, n)):
+                        os.unlink(os.path.join(self.pasta, n))
+                z = subprocess.Popen([ZUNO, "--volume=v.json", "--log=s.log", RELOGIO, "script"],
+                                     cwd=self.pasta, env=AMBIENTE, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                time.sleep(acaso.uniform(0.02, 0.25))  # the whole script takes seconds
+                z.send_signal(sinal)
+                self.assertEqual(z.wait(PRAZO), -sinal)
+                self.assertEqual(z.stderr.read(), b"")
+                z.stderr.close()
+                log = le(os.path.join(self.pasta, "s.log"))
+                # The lines the log shows read: a command after each prompt but the last, and
+                # a size after each question but one the end left unanswered.
+                k = log.count(b"\n#") - 1 + log.count(b"Digite o tamanho do arquivo: ") - \
+                    log.endswith(b"Digite o tamanho do arquivo: \n")
+                if 0 < k < len(script):
+                    meio += 1
+                entrada = "".join(script[:k])
+                status, _, _ = self.zuno(["--volume=r.json", "--log=r.log", RELOGIO],
+                                         entrada.encode())
+                self.assertEqual(status, 0)
+                r = os.path.join(self.pasta, "r.json")
+                iguais = (log == le(os.path.join(self.pasta, "r.log")),
+                          (le(self.arquivo) if os.path.exists(self.arquivo) else None) ==
+                          (le(r) if os.path.exists(r) else None))
+                for n in ("r.json", "r.log"):
+                    if os.path.exists(os.path.join(self.pasta, n)):
+                        os.unlink(os.path.join(self.pasta, n))
+                self.assertEqual(iguais, (True, True), "after %d lines: (log, volume)" % k)
+        self.assertGreater(meio, 0, "no signal came in the middle of the script")
 
 
 def main():

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/arquivos/disco.h"
+#include "platform/console.h"
 #include "platform/leitor.h"
 #include "shell/shell.h"
 #include "volume/granulos.h"

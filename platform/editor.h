@@ -34,8 +34,8 @@ using completador = escolhas (*)(const std::string& linha);
 // abandons the line being read (see editorlelinha and tomainterrupcao) and the program goes on.
 // Returns true when this build has the line editor; then `completa` answers Tab and the command
 // lines are kept in `h` (historico.h): read at the first line asked for, appended as each is
-// entered (a killed session keeps them). A file that cannot be read or written costs one line on stderr,
-// once, and the session goes on without it.
+// entered (a killed session keeps them). A file that cannot be read or written costs one line
+// on stderr, once, and the session goes on without it.
 bool abreteclado(completador completa, const historico& h);
 
 // SIGINT abandons the line being read, as abreteclado makes it, without the line editor.

@@ -36,8 +36,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/arquivos/disco.h"
+#include "platform/console.h"
 #include "platform/editor.h"
 #include "platform/editor_pagina.h"
 #include "platform/regras.h"

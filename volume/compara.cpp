@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/arquivos/disco.h"
+#include "platform/console.h"
 #include "platform/relogio.h"
 #include "volume/granulos.h"
 #include "volume/imagem.h"

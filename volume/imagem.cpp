@@ -358,9 +358,18 @@ std::string semprefixo(const char* oque) {
     std::string r = p ? p + std::strlen("parse error ") : oque;
     std::size_t lido = r.find("; last read: '");
     if (lido != std::string::npos) {
-        static const char* const TOKENS[] = {"true literal", "false literal", "null literal",
-                                             "string literal", "number literal", "'['", "'{'",
-                                             "']'", "'}'", "':'", "','", "end of input",
+        static const char* const TOKENS[] = {"true literal",
+                                             "false literal",
+                                             "null literal",
+                                             "string literal",
+                                             "number literal",
+                                             "'['",
+                                             "'{'",
+                                             "']'",
+                                             "'}'",
+                                             "':'",
+                                             "','",
+                                             "end of input",
                                              "'[', '{', or a literal"};
         std::string fim;
         for (const char* t : TOKENS) {

@@ -142,8 +142,7 @@ int abre(const std::string& caminho, int como, arquivo& a, std::string& erro) {
         if (e != EACCES && e != ELOOP && ::stat(caminho.c_str(), &qual) == 0 &&
             !S_ISREG(qual.st_mode))
             erro = S_ISDIR(qual.st_mode) ? motivo(EISDIR) : NAOREGULAR;
-        else
-            erro = motivo(e);
+        else erro = motivo(e);
         return -1;
     }
     a.fd = fd;
@@ -167,7 +166,8 @@ int abretrava(const std::string& caminho, int como, int trava, bool espera, arqu
         if (r <= 0) return r;
         if (antesdetravar) antesdetravar();
         if (travaate(a.fd, trava, espera) != 0) {
-            erro = errno == EWOULDBLOCK ? "in use by another process" : "cannot lock: " + motivo(errno);
+            erro = errno == EWOULDBLOCK ? "in use by another process"
+                                        : "cannot lock: " + motivo(errno);
             a.fecha();
             return -1;
         }
@@ -247,8 +247,8 @@ gravacao substitui(const std::string& destino, const arquivo* antigo, std::strin
     // put there by someone else, and is not replaced.
     struct stat nopath;
     const bool lugar = antigo && ::lstat(destino.c_str(), &nopath) == 0;
-    const char* outro = lugar && !mesmo(nopath, antigo->st) ? "replaced meanwhile by another process"
-                                                            : nullptr;
+    const char* outro =
+        lugar && !mesmo(nopath, antigo->st) ? "replaced meanwhile by another process" : nullptr;
     bool certo = !outro && escreve(t, texto, erro) && copiadono(t.fd, antigo) && ::fsync(t.fd) == 0;
     int e = errno;
     if (certo) {

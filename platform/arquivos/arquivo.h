@@ -113,8 +113,7 @@ bool pontodemontagem(const arquivo& a);
 // Appends `linha` and a line end to the file at `caminho` (after a line end first, when its
 // last line has none), in one write under LOCK_EX; a missing file is made with the mode
 // `modo`. False with the file as it was.
-bool juntalinha(const std::string& caminho, std::string_view linha, mode_t modo,
-                std::string& erro);
+bool juntalinha(const std::string& caminho, std::string_view linha, mode_t modo, std::string& erro);
 
 // Called, when set, between abretrava's open of a file and its lock: a test's stand-in for
 // another run that replaces the file at that very moment.

@@ -95,7 +95,7 @@ std::string substitui1(const std::string& c) {
     if (r == 0) nome = c;
     else if (!nomede(a, c, nome, erro)) return erro;
     return substitui(nome, r > 0 ? &a : nullptr, "novo\n", novo, erro) == gravacao::FALHOU ? erro
-                                                                                         : "1";
+                                                                                           : "1";
 }
 std::string cria1(const std::string& c) {
     arquivo a;
@@ -190,7 +190,8 @@ TEST(ArquivoCheio, AFullFileSystemChangesNothing) {
     const pid_t filho = ::fork();
     ASSERT_GE(filho, 0);
     if (filho == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             ::_exit(77);
         char modelo[] = "/tmp/zuno-cheio-XXXXXX";
         if (!::mkdtemp(modelo) || ::mount("zuno", modelo, "tmpfs", 0, "size=64k") != 0) ::_exit(77);

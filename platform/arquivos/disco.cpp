@@ -90,7 +90,8 @@ std::vector<lido> learquivos(const std::vector<std::string>& nomes) {
         bool feito = false;
         for (std::size_t j = 0; j < i && !feito; ++j) {
             if (r[j].estado <= 0) continue;
-            const bool mesmo = a.st.st_dev == abertos[j].st.st_dev && a.st.st_ino == abertos[j].st.st_ino;
+            const bool mesmo =
+                a.st.st_dev == abertos[j].st.st_dev && a.st.st_ino == abertos[j].st.st_ino;
             if (!mesmo && !nolugar(nomes[j], a)) continue;
             if (!mesmo && !levolumede(a, r[j].texto, r[j].erro)) r[j].estado = -1;
             abertos[j].fecha();
@@ -120,7 +121,8 @@ gravacao gravaarquivo(const std::string& texto, std::string& erro) {
 
 void fechaarquivo() { guardado.fecha(); }
 
-bool aceitaregistro(const std::string& caminho, int entrada, const std::vector<const char*>& volumes,
+bool aceitaregistro(const std::string& caminho, int entrada,
+                    const std::vector<const char*>& volumes,
                     bool (*evolume)(const std::string& inicio), std::string& erro) {
     for (const char* v : volumes) {
         if (v && mesmonome(v, caminho)) {

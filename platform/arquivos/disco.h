@@ -84,7 +84,8 @@ void fechaarquivo();
 // another run holds ("in use by another process"), "Is a directory", "not a regular file" (a
 // FIFO, a socket, a device), "dangling symbolic link", or the reason it cannot be opened or
 // made.
-bool aceitaregistro(const std::string& caminho, int entrada, const std::vector<const char*>& volumes,
+bool aceitaregistro(const std::string& caminho, int entrada,
+                    const std::vector<const char*>& volumes,
                     bool (*evolume)(const std::string& inicio), std::string& erro);
 
 // The file accepted, made (mode 0666 less the umask) or emptied: its descriptor, or -1 with

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <limits.h>
 #include <poll.h>
 #include <strings.h>
 #include <unistd.h>
@@ -67,15 +68,14 @@ void despeja(const char* p, std::size_t n) {
         return;
     }
     while (n > 0) {
-        // A signal of the end gives the screen up (the log, a file, is written to its end): a
-        // reader that has stopped reading would hold the run in this write.
-        if (!trocado && sinaldefim()) return;
-        ssize_t k = ::write(saida, p, n);
-        if (k < 0 && errno == EINTR) continue;
-        if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            (void)aguardapronto(saida, POLLOUT);  // a non-blocking stdout, inherited: wait
-            continue;
-        }
+        // Once a signal of the end has come, the screen gets what it takes without waiting, a
+        // pipe's worth at a time, and the rest is given up: a reader that has stopped reading
+        // would hold the run here. The log, a file, is written to its end. A non-blocking
+        // stdout, inherited, is waited on here too.
+        if (!trocado && !aguardapronto(saida, POLLOUT)) return;
+        const std::size_t m = !trocado && sinaldefim() ? std::min<std::size_t>(n, PIPE_BUF) : n;
+        ssize_t k = ::write(saida, p, m);
+        if (k < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (trocado && k <= 0) {  // the log's fault ends the log, not the session
             errodoregistro = k < 0 ? errno : ENOSPC;
             return;

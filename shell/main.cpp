@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/leitor.h"
@@ -24,13 +25,16 @@
 
 namespace {
 
+// The line editor's history file, as the environment names it.
+zuno::historico historicodoambiente() {
+    return zuno::escolhehistorico(std::getenv("ZUNO_HISTFILE"), std::getenv("XDG_STATE_HOME"),
+                                  std::getenv("HOME"));
+}
+
 // Stdin is a terminal: a person's keyboard. Typed at a terminal, Ctrl-C abandons a line
 // whatever stdout is (zuno | tee log); the line editor needs stdout a terminal too.
 void preparateclado(zuno::leitor& entrada) {
-    if (isatty(1))
-        entrada.usateclado(zuno::completa, zuno::escolhehistorico(std::getenv("ZUNO_HISTFILE"),
-                                                                  std::getenv("XDG_STATE_HOME"),
-                                                                  std::getenv("HOME")));
+    if (isatty(1)) entrada.usateclado(zuno::completa, historicodoambiente());
     else entrada.usainterrupcao();
 }
 
@@ -89,22 +93,29 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     // Every file of the run is accepted before any is written, so that a run refused for one
-    // of them changes none: the log is checked, the volume locked and read, and only then is
-    // the log made or emptied and the lab's start put in the volume's file.
+    // of them changes none: the log is checked, the volume locked and read, the lab's start put
+    // in the volume's file, and only then is the log made or emptied (the volume's file, made
+    // just now, goes again when that fails).
     std::string erro;
     const auto recusa = [&](const char* nome) {
         std::fprintf(stderr, "zuno: %s: %s\n", nome, erro.c_str());
         return 1;
     };
+    std::vector<int> entradas{fd};
+    if (o.interativo && fd != 0) entradas.push_back(0);
     if (o.registro &&
-        !zuno::aceitaregistro(o.registro, fd, {o.volume, o.origem}, zuno::pareceimagem, erro))
+        !zuno::aceitaregistro(o.registro, entradas, {o.volume, o.origem},
+                              historicodoambiente().arquivo, zuno::pareceimagem, erro))
         return recusa(o.registro);
     zuno::volumeguardado guarda(o.volume);
     if (o.volume && !guarda.abre(o.origem)) return 1;
     if (!o.volume && o.origem && !zuno::volumeguardado::leorigem(o.origem)) return 1;
-    const int registro = o.registro ? zuno::criaregistro(erro) : -1;
-    if (o.registro && registro < 0) return recusa(o.registro);
     if (o.volume && !guarda.comeca()) return 1;
+    const int registro = o.registro ? zuno::criaregistro(erro) : -1;
+    if (o.registro && registro < 0) {
+        guarda.desfaz();
+        return recusa(o.registro);
+    }
     const uint32_t trocasantes = zuno::gtrocas;
     zuno::abretela(tela());
     if (registro >= 0) zuno::abreregistro(registro, o.registro);

@@ -446,6 +446,16 @@ class DiscoCheio(unittest.TestCase):
                                               b"device\n"))
         self.assertEqual(le(arquivo), comab)
         self.assertEqual(sorted(os.listdir(pasta)), ["enche", "v.json"])
+        # A lab's first day that cannot make its volume leaves its log as it was.
+        os.unlink(os.path.join(pasta, "enche"))
+        escreve(os.path.join(pasta, "s.log"), b"ontem\n")
+        enchedisco()
+        status, saida, falha = roda(["--from=v.json", "--volume=ana.json", "--log=s.log"],
+                                    b"criad d\n", pasta)
+        self.assertEqual((status, saida, falha),
+                         (1, b"", b"zuno: ana.json: cannot be made: No space left on device\n"))
+        self.assertEqual(le(os.path.join(pasta, "s.log")), b"ontem\n")
+        self.assertEqual(sorted(os.listdir(pasta)), ["enche", "s.log", "v.json"])
 
 
 class Queda(Pasta):
@@ -692,6 +702,28 @@ class Arquivos(Pasta):
                 self.assertEqual({n: le(os.path.join(self.pasta, n)) for n in antes}, antes)
                 self.assertEqual(sorted(os.listdir(self.pasta)),
                                  ["ana.json", "ana.log", "ruim.json", "v.json"])
+        # The line editor's history, the input after a script (-i) and the output are no log;
+        # nor is a file no one may write.
+        escreve(os.path.join(self.pasta, "h"), b"verd\n")
+        escreve(os.path.join(self.pasta, "so.log"), b"")
+        os.chmod(os.path.join(self.pasta, "so.log"), 0o444)
+        for args, erro, prefixo, stdin in (
+                (["--log=h"], "h: names the history file", ["env", "ZUNO_HISTFILE=h"], None),
+                (["-i", "h", "--log=in.txt"], "in.txt: names the input file", [], "in.txt"),
+                (["--log=out.txt"], "out.txt: names the output file", [], None),
+                (["--log=so.log"], "so.log: read-only file", [], None)):
+            with self.subTest(args):
+                escreve(os.path.join(self.pasta, "in.txt"), b"ver\n")
+                escreve(os.path.join(self.pasta, "out.txt"), b"fora\n")
+                with open(os.path.join(self.pasta, stdin or "in.txt"), "rb") as entrada, \
+                        open(os.path.join(self.pasta, "out.txt"), "ab") as saida:
+                    r = subprocess.run(prefixo + [ZUNO] + args, stdin=entrada, stdout=saida,
+                                       stderr=subprocess.PIPE, cwd=self.pasta, env=AMBIENTE,
+                                       timeout=PRAZO)
+                self.assertEqual((r.returncode, r.stderr.decode()), (1, "zuno: %s\n" % erro))
+                self.assertEqual([le(os.path.join(self.pasta, n)) for n in
+                                  ("h", "in.txt", "out.txt", "so.log")],
+                                 [b"verd\n", b"ver\n", b"fora\n", b""])
         # A log that holds earlier text, of a run refused, keeps it.
         escreve(os.path.join(self.pasta, "guarda.log"), b"ontem\n")
         self.assertEqual(self.zuno(["--volume=ruim.json", "--log=guarda.log"])[0], 1)
@@ -756,7 +788,9 @@ class Arquivos(Pasta):
         escritor.start()
         self.addCleanup(escritor.join)
         self.addCleanup(parar.set)
+        prazo = time.monotonic() + PRAZO
         while not os.path.exists(self.arquivo):
+            self.assertLess(time.monotonic(), prazo, "the run never saved")
             time.sleep(0.01)
         for vez in range(150):
             outro = "./v.json" if vez % 2 else "v.json"
@@ -865,17 +899,25 @@ class Sinal(Pasta):
                 z = subprocess.Popen([ZUNO, "--volume=v.json", "--log=s.log", RELOGIO, "script"],
                                      cwd=self.pasta, env=AMBIENTE, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-                time.sleep(acaso.uniform(0.02, 0.25))  # the whole script takes seconds
+                # The first prompt in the log: the run takes the signals by then. The whole
+                # script takes a third of a second and more.
+                log = os.path.join(self.pasta, "s.log")
+                prazo = time.monotonic() + PRAZO
+                while not (os.path.exists(log) and b"\n#" in le(log)):
+                    self.assertLess(time.monotonic(), prazo, "the run never started")
+                    time.sleep(0.001)
+                time.sleep(acaso.uniform(0, 0.15))
                 z.send_signal(sinal)
-                self.assertEqual(z.wait(PRAZO), -sinal)
+                status = z.wait(PRAZO)
                 self.assertEqual(z.stderr.read(), b"")
                 z.stderr.close()
                 log = le(os.path.join(self.pasta, "s.log"))
-                # The lines the log shows read: a command after each prompt but the last, and
-                # a size after each question but one the end left unanswered.
-                k = log.count(b"\n#") - 1 + log.count(b"Digite o tamanho do arquivo: ") - \
-                    log.endswith(b"Digite o tamanho do arquivo: \n")
-                if 0 < k < len(script):
+                # The lines the log shows read: a command after each prompt but a last one left
+                # unanswered, and a size after each question but a last one left unanswered;
+                # the end leaves one of the two.
+                k = log.count(b"\n#") + log.count(b"Digite o tamanho do arquivo: ") - 1
+                self.assertEqual(status, 0 if k == len(script) else -sinal)
+                if k < len(script):
                     meio += 1
                 entrada = "".join(script[:k])
                 status, _, _ = self.zuno(["--volume=r.json", "--log=r.log", RELOGIO],

@@ -70,10 +70,18 @@ bool volumeguardado::comeca() {
         std::fprintf(stderr, "zuno: %s: cannot be made: %s\n", nome, erro.c_str());
         return false;
     }
+    feito = fazer;
     fazer = false;
     vigiado = this;
     pontodegravacao(salvavigiado);
     return true;
+}
+
+void volumeguardado::desfaz() {
+    solta();
+    if (feito) desfazarquivo();
+    else fechaarquivo();
+    aberto = false;
 }
 
 bool volumeguardado::grava() {

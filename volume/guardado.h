@@ -34,6 +34,10 @@ struct volumeguardado {
     // platform's moments save the volume. False after one line on stderr, FILE not made.
     bool comeca();
 
+    // The run is refused after comeca (its log cannot be made): FILE, when comeca made it, is
+    // removed, and let go; nothing is saved.
+    void desfaz();
+
     // A moment of the platform: the volume is saved if it changed since the last save tried.
     // A save that fails costs one line on stderr, "zuno: v.json: not saved: No space left on
     // device", and is tried again after the next change, not at every moment.
@@ -57,6 +61,7 @@ private:
     const char* nome;
     gravador gravar;
     bool fazer = false;         // FILE is made from `origem` by comeca
+    bool feito = false;         // ... and comeca made it
     uint32_t tentada = 0;       // gtrocas at the last save tried, or at the start
     uint32_t feita = 0;         // gtrocas when FILE last held the volume
     bool aberto = false;        // between abre and fecha

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/sinais.h"
+
 namespace zuno {
 
 void (*antesdetravar)() = nullptr;
@@ -115,9 +117,11 @@ int renomeiasemtrocar(const std::string& temp, const std::string& destino) {
     return 0;
 }
 
+// A wait for a lock that a signal of the end interrupts gives up (sinais.h).
 int travaate(int fd, int trava, bool espera) {
     int r;
-    while ((r = ::flock(fd, trava | (espera ? 0 : LOCK_NB))) != 0 && errno == EINTR) {
+    while ((r = ::flock(fd, trava | (espera ? 0 : LOCK_NB))) != 0 && errno == EINTR &&
+           !sinaldefim()) {
     }
     return r;
 }
@@ -126,30 +130,41 @@ int travaate(int fd, int trava, bool espera) {
 
 int abre(const std::string& caminho, int como, arquivo& a, std::string& erro) {
     a.fecha();
-    // Non-blocking, so that a FIFO or a device is refused rather than waited on.
-    int fd = ::open(caminho.c_str(), como | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int e = errno;
-        struct stat qual;
-        if (e == ENOENT) {
-            if (::lstat(caminho.c_str(), &qual) == 0 && S_ISLNK(qual.st_mode)) {
-                erro = "dangling symbolic link";
-                return -1;
-            }
-            return 0;
-        }
-        // A socket, a FIFO opened to write with no reader (ENXIO): named for what they are.
-        if (e != EACCES && e != ELOOP && ::stat(caminho.c_str(), &qual) == 0 &&
-            !S_ISREG(qual.st_mode))
-            erro = S_ISDIR(qual.st_mode) ? motivo(EISDIR) : NAOREGULAR;
-        else erro = motivo(e);
+    // First only a look, through O_PATH: a FIFO, a device or a socket is never opened (an open
+    // wakes a FIFO's writer, arms a watchdog, rewinds a tape), and a directory is never read.
+    int caminhofd = ::open(caminho.c_str(), O_PATH | O_CLOEXEC);
+    if (caminhofd < 0) {
+        struct stat l;
+        if (errno != ENOENT) erro = motivo(errno);
+        else if (::lstat(caminho.c_str(), &l) == 0 && S_ISLNK(l.st_mode))
+            erro = "dangling symbolic link";
+        else return 0;
         return -1;
     }
-    a.fd = fd;
-    if (::fstat(fd, &a.st) != 0) erro = motivo(errno);
-    else if (S_ISDIR(a.st.st_mode)) erro = motivo(EISDIR);
-    else if (!S_ISREG(a.st.st_mode)) erro = NAOREGULAR;
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) erro = motivo(errno);
+    struct stat visto;
+    if (::fstat(caminhofd, &visto) != 0) erro = motivo(errno);
+    else if (S_ISDIR(visto.st_mode)) erro = motivo(EISDIR);
+    else if (!S_ISREG(visto.st_mode)) erro = NAOREGULAR;
+    if (!erro.empty()) {
+        ::close(caminhofd);
+        return -1;
+    }
+    // The regular file looked at, opened for real through the descriptor that holds it; where
+    // /proc is not mounted, by its name again, and taken only when it is the same file.
+    const std::string porfd = "/proc/self/fd/" + std::to_string(caminhofd);
+    a.fd = ::open(porfd.c_str(), como | O_NOCTTY | O_CLOEXEC);
+    if (a.fd < 0 && errno == ENOENT)
+        a.fd = ::open(caminho.c_str(), como | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int e = errno;
+    ::close(caminhofd);
+    if (a.fd < 0) {
+        erro = motivo(e);
+        return -1;
+    }
+    if (::fstat(a.fd, &a.st) != 0) erro = motivo(errno);
+    else if (!mesmo(a.st, visto)) erro = "replaced meanwhile by another process";
+    else if (::fcntl(a.fd, F_SETFL, ::fcntl(a.fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        erro = motivo(errno);
     else return 1;
     a.fecha();
     return -1;
@@ -224,8 +239,8 @@ bool escreve(const arquivo& a, std::string_view texto, std::string& erro) {
     for (std::size_t feito = 0; feito < texto.size();) {
         ssize_t n = ::write(a.fd, texto.data() + feito, texto.size() - feito);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            erro = motivo(errno);
+        if (n <= 0) {  // no progress and no reason: a full device
+            erro = motivo(n < 0 ? errno : ENOSPC);
             return false;
         }
         feito += static_cast<std::size_t>(n);

@@ -45,7 +45,9 @@ std::vector<std::string> nomesem(const std::string& pasta) {
 // folder, a read-only file, and a name with nothing at it.
 struct Arquivo : ::testing::Test {
     std::string pasta;
-    void SetUp() override {
+    void SetUp() override { monta(); }
+    void TearDown() override { limpa(); }
+    void monta() {
         char modelo[] = "/tmp/zuno-arquivo-XXXXXX";
         ASSERT_NE(::mkdtemp(modelo), nullptr);
         pasta = modelo;
@@ -57,7 +59,7 @@ struct Arquivo : ::testing::Test {
         poe(pasta + "/leitura", "velho\n");
         ASSERT_EQ(::chmod((pasta + "/leitura").c_str(), 0444), 0);
     }
-    void TearDown() override {
+    void limpa() {
         std::string cmd = "rm -rf '" + pasta + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -128,6 +130,7 @@ TEST_F(Arquivo, EachOperationOnEachKindOfName) {
         {"pendente", cria1, "cria", "0", "<none>"},
         {"fifo", abre1, "abre", "not a regular file", "<none>"},
         {"fifo", junta1, "juntalinha", "not a regular file", "<none>"},
+        {"/dev/null", abre1, "abre", "not a regular file", "<none>"},
         {"pasta", abre1, "abre", "Is a directory", "<none>"},
         {"pasta", junta1, "juntalinha", "Is a directory", "<none>"},
         {"pasta", cria1, "cria", "0", "<none>"},
@@ -143,12 +146,13 @@ TEST_F(Arquivo, EachOperationOnEachKindOfName) {
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(std::string(c.opnome) + " on " + c.nome);
-        TearDown();
-        SetUp();
-        const std::string caminho = pasta + "/" + c.nome;
+        limpa();
+        ASSERT_NO_FATAL_FAILURE(monta());
+        const std::string caminho = c.nome[0] == '/' ? c.nome : pasta + "/" + c.nome;
         std::vector<std::string> antes = nomesem(pasta);
         EXPECT_EQ(c.op(caminho), c.resultado);
-        const bool fifo = std::string(c.nome) == "fifo" || std::string(c.nome) == "pasta";
+        const bool fifo = std::string(c.nome) == "fifo" || std::string(c.nome) == "pasta" ||
+                          c.nome[0] == '/';
         if (!fifo) {
             EXPECT_EQ(conteudo(caminho), c.depois);
         }

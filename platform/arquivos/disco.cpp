@@ -84,7 +84,9 @@ std::vector<lido> learquivos(const std::vector<std::string>& nomes) {
         std::string erro;
         l.estado = abre(nomes[i], O_RDONLY, a, l.erro);
         if (l.estado <= 0) continue;
-        (void)::flock(a.fd, LOCK_SH | LOCK_NB);  // a run that keeps it holds LOCK_EX
+        // Shared, and only for the read: a run that keeps the file holds LOCK_EX, and a run
+        // starting on it meanwhile would be refused.
+        (void)::flock(a.fd, LOCK_SH | LOCK_NB);
         // A name of a file read already, or one that led to it before a save replaced it:
         // the file as it is now, read once, for both.
         bool feito = false;
@@ -94,11 +96,11 @@ std::vector<lido> learquivos(const std::vector<std::string>& nomes) {
                 a.st.st_dev == abertos[j].st.st_dev && a.st.st_ino == abertos[j].st.st_ino;
             if (!mesmo && !nolugar(nomes[j], a)) continue;
             if (!mesmo && !levolumede(a, r[j].texto, r[j].erro)) r[j].estado = -1;
-            abertos[j].fecha();
             l = r[j];
             feito = true;
         }
         if (!feito && !levolumede(a, l.texto, l.erro)) l.estado = -1;
+        a.fecha();  // its identity stays, for the names after it
     }
     return r;
 }
@@ -121,8 +123,13 @@ gravacao gravaarquivo(const std::string& texto, std::string& erro) {
 
 void fechaarquivo() { guardado.fecha(); }
 
-bool aceitaregistro(const std::string& caminho, int entrada,
-                    const std::vector<const char*>& volumes,
+void desfazarquivo() {
+    if (guardado.aberto() && nolugar(destino, guardado)) ::unlink(destino.c_str());
+    guardado.fecha();
+}
+
+bool aceitaregistro(const std::string& caminho, const std::vector<int>& entradas,
+                    const std::vector<const char*>& volumes, const std::string& historico,
                     bool (*evolume)(const std::string& inicio), std::string& erro) {
     for (const char* v : volumes) {
         if (v && mesmonome(v, caminho)) {
@@ -130,12 +137,17 @@ bool aceitaregistro(const std::string& caminho, int entrada,
             return false;
         }
     }
+    if (!historico.empty() && mesmonome(historico, caminho)) {
+        erro = "names the history file";
+        return false;
+    }
     caminholog = caminho;
     // Read too where it may be, for its first bytes; locked, so that a file another run keeps
     // (its volume, its log) is never written over.
-    int r = abre(caminho, O_RDWR, log, erro);
+    int r = abretrava(caminho, O_RDWR, LOCK_EX, false, log, erro);
     const bool legivel = r > 0;
-    if (r < 0 && erro == motivo(EACCES)) r = abre(caminho, O_WRONLY, log, erro);
+    if (r < 0 && erro == motivo(EACCES))
+        r = abretrava(caminho, O_WRONLY, LOCK_EX, false, log, erro);
     if (r < 0) return false;
     if (r == 0) {
         // Nothing to hold yet: its folder must take it.
@@ -145,12 +157,15 @@ bool aceitaregistro(const std::string& caminho, int entrada,
         erro = motivo(errno);
         return false;
     }
-    struct stat se;
-    if (::fstat(entrada, &se) == 0 && se.st_dev == log.st.st_dev && se.st_ino == log.st.st_ino) {
-        erro = "names the input file";
-    } else if (::flock(log.fd, LOCK_EX | LOCK_NB) != 0) {
-        erro = errno == EWOULDBLOCK ? "in use by another process" : "cannot lock: " + motivo(errno);
-    } else if (legivel) {
+    auto elog = [&](int fd) {
+        struct stat st;
+        return ::fstat(fd, &st) == 0 && st.st_dev == log.st.st_dev && st.st_ino == log.st.st_ino;
+    };
+    for (int fd : entradas)
+        if (elog(fd)) erro = "names the input file";
+    if (erro.empty() && elog(1)) erro = "names the output file";
+    if (erro.empty() && (log.st.st_mode & 0222) == 0) erro = "read-only file";
+    if (erro.empty() && legivel) {
         std::string inicio(256, '\0');
         ssize_t n = ::pread(log.fd, &inicio[0], inicio.size(), 0);
         inicio.resize(n > 0 ? static_cast<std::size_t>(n) : 0);

@@ -73,19 +73,24 @@ gravacao gravaarquivo(const std::string& texto, std::string& erro);
 // Lets the lock go. Nothing is removed.
 void fechaarquivo();
 
+// Removes the file that the first save made, while its name still leads to it, and lets it go:
+// a run refused after the lab's start was put in FILE leaves no file behind.
+void desfazarquivo();
+
 // The log of a session (--log=FILE), taken in two steps so that a run refused for any of its
 // files changes none of them. aceitaregistro checks the file before anything is opened to be
 // written, and from then on holds an existing one locked, as it is; criaregistro, once every
 // other file of the run has been accepted, makes the file or empties it.
 //
 // Refused with `erro` set: one of `volumes` (null entries skipped) however spelled, present or
-// not ("names the volume's file"), the input `entrada` ("names the input file"), a file whose
-// first bytes `evolume` takes for a volume ("a volume file: a log would write over it"), one
-// another run holds ("in use by another process"), "Is a directory", "not a regular file" (a
-// FIFO, a socket, a device), "dangling symbolic link", or the reason it cannot be opened or
-// made.
-bool aceitaregistro(const std::string& caminho, int entrada,
-                    const std::vector<const char*>& volumes,
+// not ("names the volume's file"), the line editor's `historico` ("names the history file"),
+// the file of one of the inputs `entradas` ("names the input file") or of standard output
+// ("names the output file"), a file whose first bytes `evolume` takes for a volume ("a volume
+// file: a log would write over it"), one another run holds ("in use by another process"),
+// "read-only file", "Is a directory", "not a regular file" (a FIFO, a socket, a device),
+// "dangling symbolic link", or the reason it cannot be opened or made.
+bool aceitaregistro(const std::string& caminho, const std::vector<int>& entradas,
+                    const std::vector<const char*>& volumes, const std::string& historico,
                     bool (*evolume)(const std::string& inicio), std::string& erro);
 
 // The file accepted, made (mode 0666 less the umask) or emptied: its descriptor, or -1 with

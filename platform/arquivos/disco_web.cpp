@@ -68,9 +68,11 @@ bool arquivoperdido() { return false; }  // the page's file is its own
 
 void fechaarquivo() {}
 
+void desfazarquivo() {}
+
 // The page's log is its own: whatever the name, the bytes go to the page.
-bool aceitaregistro(const std::string&, int, const std::vector<const char*>&,
-                    bool (*)(const std::string&), std::string&) {
+bool aceitaregistro(const std::string&, const std::vector<int>&, const std::vector<const char*>&,
+                    const std::string&, bool (*)(const std::string&), std::string&) {
     return true;
 }
 

@@ -151,8 +151,8 @@ TEST_F(Arquivo, EachOperationOnEachKindOfName) {
         const std::string caminho = c.nome[0] == '/' ? c.nome : pasta + "/" + c.nome;
         std::vector<std::string> antes = nomesem(pasta);
         EXPECT_EQ(c.op(caminho), c.resultado);
-        const bool fifo = std::string(c.nome) == "fifo" || std::string(c.nome) == "pasta" ||
-                          c.nome[0] == '/';
+        const bool fifo =
+            std::string(c.nome) == "fifo" || std::string(c.nome) == "pasta" || c.nome[0] == '/';
         if (!fifo) {
             EXPECT_EQ(conteudo(caminho), c.depois);
         }

@@ -2,8 +2,9 @@
 // editor takes Ctrl-C (a piped run). Rather than end at once, the run ends at the next whole
 // command, as at the end of its input: the reader meets the end there (leitor.h), the kept
 // volume is saved once as the last whole command left it, the output to stdout goes as far as
-// it can without waiting (console.cpp), and the run then ends as the signal asks (terminacomsinal: status 128 + its number, as
-// shells report it). A signal ignored when the run starts (nohup) stays ignored.
+// it can without waiting (console.cpp), and the run then ends as the signal asks
+// (terminacomsinal: status 128 + its number, as shells report it). A signal ignored when the
+// run starts (nohup) stays ignored.
 #pragma once
 
 namespace zuno {

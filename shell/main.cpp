@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
 
     if (o.esperado) {  // a teacher's look at two volumes: no session
         zuno::abretela(tela());
-        int status = zuno::comparavolumes(o.esperado, o.roteiro, o.datas);
+        int status = zuno::comparavolumes(o.esperado, o.comparados, {o.datas, o.csv});
         zuno::fechatela();
         return status;
     }

@@ -23,6 +23,7 @@ enum {
     OP_COMPARA,
     OP_DATAS,
     OP_REGISTRO,
+    OP_CSV,
 };
 
 const struct option longas[] = {
@@ -36,6 +37,7 @@ const struct option longas[] = {
     {"compare", required_argument, nullptr, OP_COMPARA},
     {"dates", no_argument, nullptr, OP_DATAS},
     {"log", required_argument, nullptr, OP_REGISTRO},
+    {"csv", no_argument, nullptr, OP_CSV},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -79,6 +81,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         }
         case OP_COMPARA: o.esperado = optarg; break;
         case OP_DATAS: o.datas = true; break;
+        case OP_CSV: o.csv = true; break;
         case OP_RELOGIO:
             if (!lemomento(optarg, o.data, o.hora)) {
                 std::fprintf(stderr,
@@ -93,6 +96,11 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         }
     }
     if (optind < argc) o.roteiro = argv[optind++];
+    // A comparison takes every file after the expected one; a session, one SCRIPT.
+    if (o.esperado && o.roteiro) {
+        o.comparados.push_back(o.roteiro);
+        while (optind < argc) o.comparados.push_back(argv[optind++]);
+    }
     if (optind < argc) {
         std::fprintf(stderr, "zuno: extra operand '%s'\n", argv[optind]);
         return erroduso(programa);
@@ -109,8 +117,8 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         std::fprintf(stderr, "zuno: --compare runs no session: %s has nothing to do\n", sobra);
         return erroduso(programa);
     }
-    if (o.datas && !o.esperado) {
-        std::fprintf(stderr, "zuno: --dates goes with --compare\n");
+    if ((o.datas || o.csv) && !o.esperado) {
+        std::fprintf(stderr, "zuno: %s goes with --compare\n", o.datas ? "--dates" : "--csv");
         return erroduso(programa);
     }
     if (o.esperado && !o.roteiro) {
@@ -118,7 +126,9 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         return erroduso(programa);
     }
     // A comparison reads each file once, whole, as a file: standard input is no volume file.
-    for (const char* arquivo : {o.esperado, o.roteiro}) {
+    std::vector<const char*> lidos{o.esperado};
+    lidos.insert(lidos.end(), o.comparados.begin(), o.comparados.end());
+    for (const char* arquivo : lidos) {
         if (o.esperado && (!std::strcmp(arquivo, "-") || !std::strcmp(arquivo, "/dev/stdin"))) {
             std::fprintf(stderr, "zuno: --compare reads volume files: '%s' is standard input\n",
                          arquivo);
@@ -139,9 +149,10 @@ void mostrauso() {
         "                    kept volume, only while its own file does not exist yet\n"
         "      --compare=FILE\n"
         "                    print what differs between the volume in FILE and the one\n"
-        "                    in the file that follows, and run nothing: status 0 when\n"
-        "                    they agree, 1 when they differ\n"
+        "                    in each file that follows, and run nothing: status 0 when\n"
+        "                    all agree, 1 when one differs, 2 when one cannot be read\n"
         "      --dates       in a comparison, dates and times count too\n"
+        "      --csv         in a comparison, one row per file, as a spreadsheet reads\n"
         "  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n"
         "      --echo        show each line read from a script after its prompt\n"
         "      --log=FILE    write the session to FILE as it is shown, as plain text, with\n"

@@ -2,6 +2,8 @@
 // into the rendering, the clock and the input that it hands to the command loop.
 #pragma once
 
+#include <vector>
+
 #include "platform/relogio.h"
 
 namespace zuno {
@@ -18,8 +20,10 @@ struct opcoes {
     const char* volume = nullptr;    // --volume=FILE: the volume is read from FILE and kept there
     const char* origem = nullptr;    // --from=FILE: the volume to start from, never written
     const char* esperado = nullptr;  // --compare=FILE: SCRIPT is a volume compared with FILE
-    bool datas = false;              // --dates: the comparison looks at dates and times too
-    const char* registro = nullptr;  // --log=FILE: the session, as shown, written to FILE
+    std::vector<const char*> comparados;  // with --compare: SCRIPT and the files after it
+    bool datas = false;                   // --dates: the comparison looks at dates and times too
+    bool csv = false;                     // --csv: the comparison as a report, one row per file
+    const char* registro = nullptr;       // --log=FILE: the session, as shown, written to FILE
 };
 
 // Reads argv with getopt_long into `o`, which it starts afresh. Returns 0, or 2 after a usage
@@ -31,6 +35,7 @@ struct opcoes {
 //   zuno -i --volume=aula.json setup.txt           interativo, volume "aula.json", roteiro
 //   zuno --from=aula.json --volume=ana.json        origem "aula.json", volume "ana.json"
 //   zuno --compare=esperado.json ana.json          esperado "esperado.json", roteiro "ana.json"
+//   zuno --compare=e.json --csv a.json b.json      comparados "a.json" "b.json", csv
 //   zuno --compare=esperado.json                   2 (no volume to compare with it)
 //   zuno --frob                                    2
 int leopcoes(int argc, char* argv[], opcoes& o);

@@ -27,6 +27,8 @@ std::string le(std::vector<std::string> args) {
     if (o.origem) r += std::string("from ") + o.origem + " ";
     if (o.esperado) r += std::string("compare ") + o.esperado + " ";
     if (o.datas) r += "dates ";
+    if (o.csv) r += "csv ";
+    for (const char* c : o.comparados) r += std::string("of ") + c + " ";
     if (o.interativo) r += "interactive ";
     r += o.roteiro ? std::string("script ") + o.roteiro : "stdin";
     return r;
@@ -53,7 +55,12 @@ TEST(Opcoes, ReadsTheCommandLine) {
         {{"--from=aula.json", "--volume=ana.json"}, "volume ana.json from aula.json stdin"},
         {{"--from", "aula.json"}, "from aula.json stdin"},
         {{"--from="}, "status 2"},
-        {{"--compare=e.json", "a.json", "--dates"}, "compare e.json dates script a.json"},
+        {{"--compare=e.json", "a.json", "--dates"}, "compare e.json dates of a.json script a.json"},
+        {{"--compare=e.json", "--csv", "a.json", "b.json"},
+         "compare e.json csv of a.json of b.json script a.json"},
+        {{"--csv", "a.json"}, "status 2"},
+        {{"--compare=e.json", "a.json", "-"}, "status 2"},
+        {{"a.json", "b.json"}, "status 2"},
         {{"--compare=e.json", "--volume=v.json", "a.json"}, "status 2"},
         {{"--compare=e.json", "--echo", "a.json"}, "status 2"},
         {{"--dates", "a.json"}, "status 2"},

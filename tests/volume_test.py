@@ -5,6 +5,8 @@ and a setup script handed over to stdin (-i).
 
 Usage: volume_test.py ZUNO [unittest options]   (a class name runs that group alone)
 """
+import csv
+import io
 import os
 import random
 import shutil
@@ -837,6 +839,52 @@ class Ligacao(Pasta):
                                      (1, b"", "zuno: comum/%s: Permission denied\n" % nome))
                 self.assertEqual(le(segredo), b"so do root\n")
                 self.assertFalse(os.path.exists(os.path.join(self.pasta, "feito")))
+
+
+class Turma(Pasta):
+    """--compare over a class's files: a block for each, the worst status, and the report a
+    spreadsheet opens."""
+
+    def test_a_class_in_blocks_and_as_a_report(self):
+        def faz(nome, linhas):
+            self.assertEqual(self.zuno(["--volume=" + nome, RELOGIO], linhas)[0], 0)
+        faz("e.json", b"criad docs\ncriaa docs\\carta.txt\n600\ncriaa notas\n100\n")
+        faz("bia.json", b"criad docs\ncriaa docs\\carta.txt\n600\ncriaa notas\n100\n")
+        faz("ana.json", b"criad docs\ncriaa notas\n700\ncriaa docs\\x,\"y\n1\n")
+        os.mkdir(os.path.join(self.pasta, "caio.json"))
+        alunos = ["ana.json", "bia.json", "caio.json", "./e.json"]
+        linhasana = ["falta docs\\carta.txt", 'sobra docs\\x,"y',
+                     "notas: tamanho 700, esperado 100",
+                     "notas: setores 11 12 (granulos 1 2), esperado setores 13 (granulos 3)"]
+        status, saida, falha = self.zuno(["--compare=e.json"] + alunos)
+        self.assertEqual((status, falha), (2, b"zuno: caio.json: Is a directory\n"))
+        self.assertEqual(saida.decode().split("\n"),
+                         ["==> ana.json <=="] + linhasana +
+                         ["", "==> bia.json <==", "igual ao esperado",
+                          "", "==> caio.json <==", "nao pode ser lido",
+                          "", "==> ./e.json <==", "igual ao esperado", ""])
+        # The worst status of those there are; one file alone as ever, with no heading.
+        self.assertEqual(self.zuno(["--compare=e.json", "bia.json", "e.json"])[0], 0)
+        self.assertEqual(self.zuno(["--compare=e.json", "bia.json", "ana.json"])[0], 1)
+        status, sozinho, _ = self.zuno(["--compare=e.json", "ana.json"])
+        self.assertEqual((status, sozinho.decode()), (1, "\n".join(linhasana) + "\n"))
+        # The report, read back as a spreadsheet would.
+        status, saida, falha = self.zuno(["--compare=e.json", "--csv"] + alunos)
+        self.assertEqual((status, falha), (2, b"zuno: caio.json: Is a directory\n"))
+        self.assertTrue(saida.endswith(b"\r\n") and saida.count(b"\r\n") == 5, saida)
+        linhas = list(csv.reader(io.StringIO(saida.decode(), newline="")))
+        self.assertEqual(linhas, [
+            ["arquivo", "resultado", "falta", "sobra", "tamanho", "setores", "data", "linhas"],
+            ["ana.json", "difere", "1", "1", "1", "1", "0", "\n".join(linhasana)],
+            ["bia.json", "igual", "0", "0", "0", "0", "0", ""],
+            ["caio.json", "ilegivel", "0", "0", "0", "0", "0", "Is a directory"],
+            ["./e.json", "igual", "0", "0", "0", "0", "0", ""],
+        ])
+        # Without the expected volume there is no report: each file that cannot be used says so.
+        status, saida, falha = self.zuno(["--compare=nada.json", "--csv", "ana.json", "caio.json"])
+        self.assertEqual((status, saida, falha.decode()),
+                         (2, b"", "zuno: nada.json: No such file or directory\n"
+                                  "zuno: caio.json: Is a directory\n"))
 
 
 def emnamespace(teste):

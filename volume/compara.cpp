@@ -1,5 +1,6 @@
 #include "volume/compara.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -82,37 +83,38 @@ const copia* achacopia(const std::vector<copia>& lista, const copia& e) {
     return nullptr;
 }
 
+// The kinds of difference, in the order of the report's columns.
+enum tipo { FALTA, SOBRA, TAMANHO, SETORES, DATA, TIPOS };
+const char* const NOMESTIPO[TIPOS] = {"falta", "sobra", "tamanho", "setores", "data"};
+
+struct diferenca {
+    tipo t;
+    std::string texto;  // the line, without its line end
+};
+
 struct comparador {
     bool datas;
-    bool difere = false;
+    std::vector<diferenca> linhas;
+
+    void diz(tipo t, std::string texto) { linhas.push_back({t, std::move(texto)}); }
 
     // The lines of two entries of one path that both volumes hold, and of what they hold;
     // `caminho` is the path of a directory's entries ("docs\") or the file's own.
     void comparaentrada(const copia& a, const copia& e, const std::string& caminho,
                         bool diretorio) {
-        const char* p = caminho.c_str();
-        if (!diretorio && a.tamanho != e.tamanho) {
-            printf("%s: tamanho %ld, esperado %ld\n"_f, p, static_cast<long>(a.tamanho),
-                   static_cast<long>(e.tamanho));
-            difere = true;
-        }
+        if (!diretorio && a.tamanho != e.tamanho)
+            diz(TAMANHO, caminho + ": tamanho " + std::to_string(a.tamanho) + ", esperado " +
+                             std::to_string(e.tamanho));
         if (a.cadeia != e.cadeia) {
-            if (diretorio)
-                printf("%s: setor %s (granulo %s), esperado setor %s (granulo %s)\n"_f, p,
-                       escrevecadeia(a.cadeia, 10).c_str(), escrevecadeia(a.cadeia, 0).c_str(),
-                       escrevecadeia(e.cadeia, 10).c_str(), escrevecadeia(e.cadeia, 0).c_str());
-            else
-                printf("%s: setores %s (granulos %s), esperado setores %s (granulos %s)\n"_f, p,
-                       escrevecadeia(a.cadeia, 10).c_str(), escrevecadeia(a.cadeia, 0).c_str(),
-                       escrevecadeia(e.cadeia, 10).c_str(), escrevecadeia(e.cadeia, 0).c_str());
-            difere = true;
+            const std::string s = diretorio ? "setor " : "setores ";
+            const std::string g = diretorio ? " (granulo " : " (granulos ";
+            diz(SETORES, caminho + ": " + s + escrevecadeia(a.cadeia, 10) + g +
+                             escrevecadeia(a.cadeia, 0) + "), esperado " + s +
+                             escrevecadeia(e.cadeia, 10) + g + escrevecadeia(e.cadeia, 0) + ")");
         }
         // The roots' moments are never set, so they never differ.
-        if (datas && escrevemomento(a) != escrevemomento(e)) {
-            printf("%s: data %s, esperado %s\n"_f, p, escrevemomento(a).c_str(),
-                   escrevemomento(e).c_str());
-            difere = true;
-        }
+        if (datas && escrevemomento(a) != escrevemomento(e))
+            diz(DATA, caminho + ": data " + escrevemomento(a) + ", esperado " + escrevemomento(e));
         if (!diretorio) return;
         comparalista(a.dirs, e.dirs, caminho, true);
         comparalista(a.arqs, e.arqs, caminho, false);
@@ -125,33 +127,79 @@ struct comparador {
         const char* marca = diretorios ? "\\" : "";
         for (const copia& e : esperado) {
             const std::string caminho = pasta + nomecompleto(e) + marca;
-            if (const copia* a = achacopia(aluno, e)) {
-                comparaentrada(*a, e, caminho, diretorios);
-            } else {
-                printf("falta %s\n"_f, caminho.c_str());
-                difere = true;
-            }
+            if (const copia* a = achacopia(aluno, e)) comparaentrada(*a, e, caminho, diretorios);
+            else diz(FALTA, "falta " + caminho);
         }
         for (const copia& a : aluno)
-            if (!achacopia(esperado, a)) {
-                printf("sobra %s%s%s\n"_f, pasta.c_str(), nomecompleto(a).c_str(), marca);
-                difere = true;
-            }
+            if (!achacopia(esperado, a)) diz(SOBRA, "sobra " + pasta + nomecompleto(a) + marca);
     }
 };
 
+// A field of the report as RFC 4180 writes it: in double quotes, a quote doubled.
+std::string campo(const std::string& texto) {
+    std::string r = "\"";
+    for (char c : texto) r += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return r + "\"";
+}
+
+// One row of the report, ended by CR LF. `erro` is the reason a file could not be read.
+void linhacsv(const char* nome, int resultado, const comparador& c, const std::string& erro) {
+    static const char* const RESULTADOS[] = {"igual", "difere", "ilegivel"};
+    int conta[TIPOS] = {};
+    std::string juntas = erro;
+    for (const diferenca& d : c.linhas) {
+        ++conta[d.t];
+        juntas += (juntas.empty() ? "" : "\n") + d.texto;
+    }
+    std::string r = campo(nome) + "," + RESULTADOS[resultado];
+    for (int n : conta) r += "," + std::to_string(n);
+    r += "," + campo(juntas) + "\r\n";
+    printf("%s"_f, r.c_str());
+}
+
 }  // namespace
 
-int comparavolumes(const char* esperado, const char* aluno, bool datas) {
+int comparavolumes(const char* esperado, const std::vector<const char*>& alunos,
+                   const comparacao& como) {
     // Only read, as a volume to start from is (disco.h): no right to write them asked, and one
     // file under two names read once.
-    std::vector<lido> lidos = learquivos({esperado, aluno});
-    copia e, a;
-    bool certo = copiavolume(esperado, lidos[0], e);
-    if (!copiavolume(aluno, lidos[1], a) || !certo) return 2;
-    comparador c{datas};
-    c.comparaentrada(a, e, "", true);
-    return c.difere ? 1 : 0;
+    std::vector<std::string> nomes{esperado};
+    nomes.insert(nomes.end(), alunos.begin(), alunos.end());
+    std::vector<lido> lidos = learquivos(nomes);
+    copia e;
+    if (!copiavolume(esperado, lidos[0], e)) {
+        // No report without the expected volume: each file that cannot be read says so too.
+        for (std::size_t i = 0; i < alunos.size(); ++i) {
+            copia a;
+            copiavolume(alunos[i], lidos[i + 1], a);
+        }
+        return 2;
+    }
+    const bool blocos = !como.csv && alunos.size() > 1;
+    if (como.csv) printf("arquivo,resultado,falta,sobra,tamanho,setores,data,linhas\r\n"_f);
+    int pior = 0;
+    for (std::size_t i = 0; i < alunos.size(); ++i) {
+        copia a;
+        comparador c{como.datas, {}};
+        int resultado = 2;
+        std::string erro;
+        if (copiavolume(alunos[i], lidos[i + 1], a)) {
+            c.comparaentrada(a, e, "", true);
+            resultado = c.linhas.empty() ? 0 : 1;
+        } else {
+            erro = lidos[i + 1].erro;
+        }
+        pior = std::max(pior, resultado);
+        if (como.csv) {
+            linhacsv(alunos[i], resultado, c, erro);
+            continue;
+        }
+        if (blocos) printf("%s==> %s <==\n"_f, i ? "\n" : "", alunos[i]);
+        for (const diferenca& d : c.linhas) printf("%s\n"_f, d.texto.c_str());
+        if (blocos && resultado == 0) printf("igual ao esperado\n"_f);
+        if (blocos && resultado == 2) printf("nao pode ser lido\n"_f);
+    }
+    return pior;
 }
 
 }  // namespace zuno

@@ -23,17 +23,40 @@
 // subtree's, then the student's extra subdirectories, then the files, then the extra files,
 // these in the student's order. The order of a list itself is not compared: the dates (with
 // `datas`) and the granules already show an order of creation that differs.
+// Several students' files are compared each in turn with the one expected volume, for a class:
+// each file's lines in a block headed by its name ("==> ana.json <=="), "igual ao esperado"
+// under a file that agrees and "nao pode ser lido" under one that cannot be used; or, as a
+// report a spreadsheet opens (`csv`), one RFC 4180 row per file under a header:
+//
+//   arquivo,resultado,falta,sobra,tamanho,setores,data,linhas
+//   "ana.json",difere,1,0,1,0,0,"falta docs\carta.txt
+//   notas.txt: tamanho 700, esperado 100"
+//   "bia.json",igual,0,0,0,0,0,""
+//   "caio.json",ilegivel,0,0,0,0,0,"Is a directory"
+//
+// the counts being of each kind of line (setores counts a directory's setor too), the lines
+// themselves joined in the last field, each row ended by CR LF.
 #pragma once
+
+#include <vector>
 
 namespace zuno {
 
-// Compares the volume files at `esperado` and `aluno`; writes the differences on standard
-// output through the console's printf (platform/console.h, the program's one output stream),
-// the size, the chain and, when `datas`, the date and time of each entry that both hold.
-// Returns 0 when nothing differs (nothing written), 1 when something does, or 2 when a file
-// cannot be used: then each such file, expected first, has one line on stderr, as --volume
-// refuses it ("zuno: aluno.json: Is a directory", "zuno: aluno.json: files[0].size: ..."), and
-// nothing is written on stdout. A file is only read: it may be read-only, locked or anyone's.
-int comparavolumes(const char* esperado, const char* aluno, bool datas);
+struct comparacao {
+    bool datas = false;  // the date and time of each entry that both hold are compared too
+    bool csv = false;    // the report, one row per file
+};
+
+// Compares the volume file `esperado` with each of `alunos`; writes the differences on
+// standard output through the console's printf (platform/console.h, the program's one output
+// stream): one file alone as above, with nothing written when it agrees; several in blocks, or
+// as the report. Returns the worst of the files: 0 when every one agrees, 1 when one differs,
+// 2 when one cannot be used. A file that cannot be used has one line on stderr, as --volume
+// refuses it ("zuno: aluno.json: Is a directory", "zuno: aluno.json: files[0].size: ...");
+// when it is `esperado`, nothing is written on stdout and each of `alunos` that cannot be used
+// says so too. A file is only read, once however many names give it: it may be read-only,
+// locked or anyone's.
+int comparavolumes(const char* esperado, const std::vector<const char*>& alunos,
+                   const comparacao& como);
 
 }  // namespace zuno

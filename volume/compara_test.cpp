@@ -111,7 +111,7 @@ protected:
         saida.clear();
         abretela(modotela{}, &saida);
         testing::internal::CaptureStderr();
-        int r = comparavolumes(esperado, aluno, datas);
+        int r = comparavolumes(esperado, {aluno}, {datas, false});
         fechatela();
         std::string e = testing::internal::GetCapturedStderr();
         if (erros) *erros = e;

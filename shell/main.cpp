@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/arquivos/disco.h"
 #include "platform/console.h"
 #include "platform/leitor.h"
 #include "platform/relogio.h"
@@ -29,6 +30,18 @@ namespace {
 zuno::historico historicodoambiente() {
     return zuno::escolhehistorico(std::getenv("ZUNO_HISTFILE"), std::getenv("XDG_STATE_HOME"),
                                   std::getenv("HOME"));
+}
+
+// "=== zuno: sessao de 1999-03-05 09:07:00 ===": the line that opens a session in its log, at
+// the moment the clock gives (--clock's, when fixed).
+std::string abertura() {
+    zuno::date d;
+    zuno::time t;
+    zuno::getmomento(&d, &t);
+    char b[64];
+    std::snprintf(b, sizeof b, "%s%04d-%02d-%02d %02d:%02d:%02d ===\n", zuno::ABERTURA, d.da_year,
+                  d.da_mon, d.da_day, t.ti_hour, t.ti_min, t.ti_sec);
+    return b;
 }
 
 // Stdin is a terminal: a person's keyboard. Typed at a terminal, Ctrl-C abandons a line
@@ -111,7 +124,8 @@ int main(int argc, char* argv[]) {
     if (o.volume && !guarda.abre(o.origem)) return 1;
     if (!o.volume && o.origem && !zuno::volumeguardado::leorigem(o.origem)) return 1;
     if (o.volume && !guarda.comeca()) return 1;
-    const int registro = o.registro ? zuno::criaregistro(erro) : -1;
+    if (o.relogiofixo) zuno::fixarelogio(o.data, o.hora);
+    const int registro = o.registro ? zuno::criaregistro(abertura(), erro) : -1;
     if (o.registro && registro < 0) {
         guarda.desfaz();
         return recusa(o.registro);
@@ -119,7 +133,6 @@ int main(int argc, char* argv[]) {
     const uint32_t trocasantes = zuno::gtrocas;
     zuno::abretela(tela());
     if (registro >= 0) zuno::abreregistro(registro, o.registro);
-    if (o.relogiofixo) zuno::fixarelogio(o.data, o.hora);
     zuno::leitor entrada(fd);
     bool entradaterminal = isatty(fd);
     // Ctrl-C at the keyboard abandons a line; elsewhere it ends the run, as SIGTERM does, after

@@ -523,8 +523,8 @@ class Registro(TelaTeste):
         # The size question given up with Ctrl-C shows as the screen does: the question, and
         # the line end that follows it.
         corte = eco.index(b"#ls\n")
-        self.assertEqual(registro, eco[:corte] + b"#criaa x\nDigite o tamanho do arquivo: \n" +
-                         eco[corte:])
+        self.assertEqual(registro, b"=== zuno: sessao de 1999-03-05 09:07:00 ===\n" + eco[:corte] +
+                         b"#criaa x\nDigite o tamanho do arquivo: \n" + eco[corte:])
         self.assertEqual(antes, registro[:registro.index(b"#ls\n") + 1])
         self.assertNotIn(b"\x1b", registro)
         self.assertNotIn(b"Dica", registro, "the hint is the terminal's alone")

@@ -450,13 +450,14 @@ class DiscoCheio(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(pasta)), ["enche", "v.json"])
         # A lab's first day that cannot make its volume leaves its log as it was.
         os.unlink(os.path.join(pasta, "enche"))
-        escreve(os.path.join(pasta, "s.log"), b"ontem\n")
+        ontem = b"=== zuno: sessao de 1999-03-04 09:07:00 ===\n#shutdown\n"
+        escreve(os.path.join(pasta, "s.log"), ontem)
         enchedisco()
         status, saida, falha = roda(["--from=v.json", "--volume=ana.json", "--log=s.log"],
                                     b"criad d\n", pasta)
         self.assertEqual((status, saida, falha),
                          (1, b"", b"zuno: ana.json: cannot be made: No space left on device\n"))
-        self.assertEqual(le(os.path.join(pasta, "s.log")), b"ontem\n")
+        self.assertEqual(le(os.path.join(pasta, "s.log")), ontem)
         self.assertEqual(sorted(os.listdir(pasta)), ["enche", "s.log", "v.json"])
 
 
@@ -607,9 +608,25 @@ class Registro(Pasta):
         z.kill()
         z.wait()
         _, eco, _ = self.zuno(["--echo", RELOGIO], b"criad docs\nverd\n")
-        # Every whole line, to the last prompt (the echo ends "#\n"), and of the half-typed line
-        # what had come of it, as the echo shows a line as it comes.
-        self.assertEqual(le(log), eco[:-1] + b"criaa docs\\meio")
+        # The session's opening line, every whole line to the last prompt (the echo ends "#\n"),
+        # and of the half-typed line what had come of it, as the echo shows a line as it comes.
+        dia1 = b"=== zuno: sessao de 1999-03-05 09:07:00 ===\n" + eco[:-1] + b"criaa docs\\meio"
+        self.assertEqual(le(log), dia1)
+        # The next day is added at its end, on a line of its own, and so is the day after.
+        _, eco2, _ = self.zuno(["--echo", "--from=v.json", "--clock=1999-03-06 10:30"], b"verd\n")
+        dia2 = b"=== zuno: sessao de 1999-03-06 10:30:00 ===\n" + eco2
+        for dias in ([dia1, b"\n", dia2], [dia1, b"\n", dia2, dia2]):
+            status, _, falha = self.zuno(["--log=s.log", "--volume=v.json",
+                                          "--clock=1999-03-06 10:30"], b"verd\n")
+            self.assertEqual((status, falha), (0, b""))
+            self.assertEqual(le(log), b"".join(dias))
+        # What holds anything but sessions is never added to.
+        escreve(os.path.join(self.pasta, "notas.txt"), b"notas de aula\n")
+        status, saida, falha = self.zuno(["--log=notas.txt"], b"ver\n")
+        self.assertEqual((status, saida, falha.decode()),
+                         (1, b"", "zuno: notas.txt: holds something else than sessions of zuno: "
+                                  "a log is only added to\n"))
+        self.assertEqual(le(os.path.join(self.pasta, "notas.txt")), b"notas de aula\n")
         escreve(os.path.join(self.pasta, "script"), b"ver\n")
         os.mkdir(os.path.join(self.pasta, "pasta"))
         casos = [
@@ -686,7 +703,7 @@ class Arquivos(Pasta):
         casos = [
             (["--log=ana.json"], "ana.json: in use by another process"),
             (["--log=ana.log"], "ana.log: in use by another process"),
-            (["--log=v.json"], "v.json: a volume file: a log would write over it"),
+            (["--log=v.json"], "v.json: a volume file, not a log"),
             (["--volume=ana.json", "--log=novo.log"], "ana.json: in use by another process"),
             (["--volume=ruim.json", "--log=novo.log"],
              "ruim.json: not JSON: at line 1, column 1: syntax error while parsing value - "
@@ -727,9 +744,10 @@ class Arquivos(Pasta):
                                   ("h", "in.txt", "out.txt", "so.log")],
                                  [b"verd\n", b"ver\n", b"fora\n", b""])
         # A log that holds earlier text, of a run refused, keeps it.
-        escreve(os.path.join(self.pasta, "guarda.log"), b"ontem\n")
+        ontem = b"=== zuno: sessao de 1999-03-04 09:07:00 ===\n#shutdown\n"
+        escreve(os.path.join(self.pasta, "guarda.log"), ontem)
         self.assertEqual(self.zuno(["--volume=ruim.json", "--log=guarda.log"])[0], 1)
-        self.assertEqual(le(os.path.join(self.pasta, "guarda.log")), b"ontem\n")
+        self.assertEqual(le(os.path.join(self.pasta, "guarda.log")), ontem)
         dono.stdin.write(b"shutdown\n")
         dono.stdin.close()
         self.assertEqual(dono.wait(PRAZO), 0)

@@ -165,27 +165,38 @@ bool aceitaregistro(const std::string& caminho, const std::vector<int>& entradas
         if (elog(fd)) erro = "names the input file";
     if (erro.empty() && elog(1)) erro = "names the output file";
     if (erro.empty() && (log.st.st_mode & 0222) == 0) erro = "read-only file";
+    // A log only ever grows: a file that holds something, it must be earlier sessions.
+    if (erro.empty() && log.st.st_size > 0 && !legivel) erro = "cannot be read: " + motivo(EACCES);
     if (erro.empty() && legivel) {
         std::string inicio(256, '\0');
         ssize_t n = ::pread(log.fd, &inicio[0], inicio.size(), 0);
         inicio.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        if (evolume && evolume(inicio)) erro = "a volume file: a log would write over it";
+        if (evolume && evolume(inicio)) erro = "a volume file, not a log";
+        else if (!inicio.empty() && inicio.compare(0, std::strlen(ABERTURA), ABERTURA) != 0)
+            erro = "holds something else than sessions of zuno: a log is only added to";
     }
     if (erro.empty()) return true;
     log.fecha();
     return false;
 }
 
-int criaregistro(std::string& erro) {
+int criaregistro(const std::string& abertura, std::string& erro) {
+    std::string texto = abertura;
     if (!log.aberto()) {
         int r = cria(caminholog, 0666, log, erro);
         if (r == 0) erro = "made meanwhile by another process";
         if (r <= 0) return -1;
-    } else if (::ftruncate(log.fd, 0) != 0) {
+    } else if (::fcntl(log.fd, F_SETFL, ::fcntl(log.fd, F_GETFL) | O_APPEND) != 0) {
         erro = motivo(errno);
         return -1;
+    } else {
+        // After the sessions before, on a line of its own: a killed one may end mid-line.
+        char ultimo = '\n';
+        if (log.st.st_size > 0 && ::pread(log.fd, &ultimo, 1, log.st.st_size - 1) == 1 &&
+            ultimo != '\n')
+            texto.insert(0, 1, '\n');
     }
-    return log.fd;
+    return escreve(log, texto, erro) ? log.fd : -1;
 }
 
 void pontodegravacao(void (*salva)()) { antesdedescarregar(salva); }

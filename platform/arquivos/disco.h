@@ -77,25 +77,34 @@ void fechaarquivo();
 // a run refused after the lab's start was put in FILE leaves no file behind.
 void desfazarquivo();
 
-// The log of a session (--log=FILE), taken in two steps so that a run refused for any of its
-// files changes none of them. aceitaregistro checks the file before anything is opened to be
-// written, and from then on holds an existing one locked, as it is; criaregistro, once every
-// other file of the run has been accepted, makes the file or empties it.
+// The log of sessions (--log=FILE), which only ever grows: each session is added at its end,
+// opened by a line that begins ABERTURA, so that one file holds every day of a lab. It is taken
+// in two steps so that a run refused for any of its files changes none of them. aceitaregistro
+// checks the file before anything is opened to be written, and from then on holds an existing
+// one locked, as it is; criaregistro, once every other file of the run has been accepted,
+// makes the file or goes to its end.
 //
 // Refused with `erro` set: one of `volumes` (null entries skipped) however spelled, present or
 // not ("names the volume's file"), the line editor's `historico` ("names the history file"),
 // the file of one of the inputs `entradas` ("names the input file") or of standard output
 // ("names the output file"), a file whose first bytes `evolume` takes for a volume ("a volume
-// file: a log would write over it"), one another run holds ("in use by another process"),
-// "read-only file", "Is a directory", "not a regular file" (a FIFO, a socket, a device),
-// "dangling symbolic link", or the reason it cannot be opened or made.
+// file, not a log"), a file that holds anything but sessions ("holds something else than
+// sessions of zuno: ..."), or that cannot be read to see it, one another run holds ("in use by
+// another process"), "read-only file", "Is a directory", "not a regular file" (a FIFO, a
+// socket, a device), "dangling symbolic link", or the reason it cannot be opened or made.
 bool aceitaregistro(const std::string& caminho, const std::vector<int>& entradas,
                     const std::vector<const char*>& volumes, const std::string& historico,
                     bool (*evolume)(const std::string& inicio), std::string& erro);
 
-// The file accepted, made (mode 0666 less the umask) or emptied: its descriptor, or -1 with
-// `erro` set.
-int criaregistro(std::string& erro);
+// The file accepted, made (mode 0666 less the umask) or with the sessions it holds, and then
+// `abertura` (the session's opening line, its line end included) written at its end, after a
+// line end when the last session had none: the descriptor that writes on at its end, or -1
+// with `erro` set.
+int criaregistro(const std::string& abertura, std::string& erro);
+
+// How the opening line of every session in a log begins; the moment the session began follows,
+// "1999-03-05 09:07:00 ===".
+inline constexpr char ABERTURA[] = "=== zuno: sessao de ";
 
 // `salva` is called at every moment a kept file must hold the volume: natively as the output
 // stream is about to write out what it holds, which it does before every read of input too;

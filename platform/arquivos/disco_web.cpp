@@ -76,6 +76,6 @@ bool aceitaregistro(const std::string&, const std::vector<int>&, const std::vect
     return true;
 }
 
-int criaregistro(std::string&) { return REGISTRO; }
+int criaregistro(const std::string&, std::string&) { return REGISTRO; }
 
 }  // namespace zuno

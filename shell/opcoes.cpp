@@ -152,7 +152,9 @@ void mostrauso() {
         "                    in each file that follows, and run nothing: status 0 when\n"
         "                    all agree, 1 when one differs, 2 when one cannot be read\n"
         "      --dates       in a comparison, dates and times count too\n"
-        "      --csv         in a comparison, one row per file, as a spreadsheet reads\n"
+        "      --csv         in a comparison, one row per file, as a spreadsheet reads\n"_f);
+    // In two formats: one as long as both is more than clang evaluates at compile time.
+    printf(
         "  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n"
         "      --echo        show each line read from a script after its prompt\n"
         "      --log=FILE    add the session to the end of FILE as it is shown, as plain\n"

@@ -85,7 +85,6 @@ const copia* achacopia(const std::vector<copia>& lista, const copia& e) {
 
 // The kinds of difference, in the order of the report's columns.
 enum tipo { FALTA, SOBRA, TAMANHO, SETORES, DATA, TIPOS };
-const char* const NOMESTIPO[TIPOS] = {"falta", "sobra", "tamanho", "setores", "data"};
 
 struct diferenca {
     tipo t;
@@ -149,11 +148,19 @@ void linhacsv(const char* nome, int resultado, const comparador& c, const std::s
     std::string juntas = erro;
     for (const diferenca& d : c.linhas) {
         ++conta[d.t];
-        juntas += (juntas.empty() ? "" : "\n") + d.texto;
+        if (!juntas.empty()) juntas += '\n';
+        juntas += d.texto;
     }
-    std::string r = campo(nome) + "," + RESULTADOS[resultado];
-    for (int n : conta) r += "," + std::to_string(n);
-    r += "," + campo(juntas) + "\r\n";
+    std::string r = campo(nome);
+    r += ',';
+    r += RESULTADOS[resultado];
+    for (int n : conta) {
+        r += ',';
+        r += std::to_string(n);
+    }
+    r += ',';
+    r += campo(juntas);
+    r += "\r\n";
     printf("%s"_f, r.c_str());
 }
 

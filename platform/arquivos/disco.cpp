@@ -151,8 +151,8 @@ bool aceitaregistro(const std::string& caminho, const std::vector<int>& entradas
     if (r < 0) return false;
     if (r == 0) {
         // Nothing to hold yet: its folder must take it.
-        std::string pasta = caminho.substr(0, caminho.rfind('/') + 1);
-        if (pasta.empty()) pasta = ".";
+        const std::size_t barra = caminho.rfind('/');
+        const std::string pasta = barra == std::string::npos ? "." : caminho.substr(0, barra + 1);
         if (::faccessat(AT_FDCWD, pasta.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
         erro = motivo(errno);
         return false;

@@ -147,7 +147,13 @@ int main(int argc, char* argv[]) {
         entrada.continuacom(0, entradaterminal && isatty(1),
                             entradaterminal ? preparateclado : nullptr, o.eco && !entradaterminal);
     }
-    if (o.volume || o.origem) zuno::rodasessao(entrada, entradaterminal);
+    // A lab started anew at the keyboard says so, so that a name mistyped on a later day (the
+    // work kept in ana.json, the command line naming Ana.json) is seen at once.
+    std::string aviso;
+    if (guarda.novo() && entradaterminal)
+        aviso = "Dica: " + zuno::mostravel(o.volume) + " e um volume novo, feito de " +
+                zuno::mostravel(o.origem) + ".";
+    if (o.volume || o.origem) zuno::rodasessao(entrada, entradaterminal, nullptr, aviso);
     else zuno::rodashell(entrada, entradaterminal);
     bool guardado = guarda.fecha();
     if (!o.volume && o.origem && zuno::gtrocas != trocasantes)

@@ -76,13 +76,15 @@ void rodashell(leitor& entrada, bool entradaterminal, const std::function<void()
     rodasessao(entrada, entradaterminal, aposcomando);
 }
 
-void rodasessao(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando) {
+void rodasessao(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando,
+                std::string_view aviso) {
     teclado = &entrada;
     clrscr();
     titulo();
     textcolor(10);
     cprintf("Welcome to ZUNO 99 - Kernel 1.6.1\r\n\r\n"_f);
     textcolor(7);
+    if (!aviso.empty()) dica(aviso);
 
     std::string_view com_l;  // the reader's, until its next line
     bool desligado = false;

@@ -22,8 +22,9 @@ void rodashell(leitor& entrada, bool entradaterminal,
                const std::function<void()>& aposcomando = nullptr);
 
 // The same on the volume as it stands (read from a file, say), which is not emptied first.
+// `aviso`, when given, is a hint shown under the welcome line (dica: on a terminal alone).
 void rodasessao(leitor& entrada, bool entradaterminal,
-                const std::function<void()>& aposcomando = nullptr);
+                const std::function<void()>& aposcomando = nullptr, std::string_view aviso = {});
 
 // What a command word takes after it, as Tab completes it.
 enum class argumento {

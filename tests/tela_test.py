@@ -553,6 +553,27 @@ class Dicas(TelaTeste):
                 self.assertIn(b"\x1b[2m" + dica.encode() + b"\x1b[22m", t.bruto)
 
 
+    @simples
+    def test_a_lab_started_anew_says_so_once(self):
+        pasta = self.pasta()
+        with open(os.path.join(pasta, "aula.json"), "wb") as f:
+            f.write(b'{"format": "zuno-volume", "version": 1, "limits": "bytes", '
+                    b'"directories": [], "files": []}\n')
+        dica = "Dica: ana.json e um volume novo, feito de aula.json."
+        for vez in ("the first day", "the second day"):
+            with self.subTest(vez):
+                t = self.abre(pasta=pasta, programa=["ZUNO", "--from=aula.json",
+                                                     "--volume=ana.json"])
+                y = t.tela.cursor.y
+                if vez == "the first day":
+                    self.assertEqual(t.linhas()[y - 1:y + 1], [dica, "#"])
+                    self.assertIn(b"\x1b[2m" + dica.encode() + b"\x1b[22m", t.bruto)
+                else:
+                    self.assertNotIn(dica, "\n".join(t.linhas()))
+                t.comando("shutdown", "")
+                self.assertEqual(t.termina(), 0)
+
+
 class Ambiente(TelaTeste):
     def test_no_color(self):
         t = self.abre({"NO_COLOR": "1"})

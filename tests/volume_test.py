@@ -556,9 +556,10 @@ class Origem(Pasta):
         self.assertEqual(self.restos(), ["aula.json"])
         self.assertEqual(le(aula), modelo)
         # The first day: OUT does not exist, is made from FILE at once, and keeps the work.
-        status, _, falha = self.zuno(["--from=aula.json", "--volume=ana.json", RELOGIO],
-                                     b"criad ana\n")
+        status, saida, falha = self.zuno(["--from=aula.json", "--volume=ana.json", RELOGIO],
+                                         b"criad ana\n")
         self.assertEqual((status, falha), (0, b""))
+        self.assertNotIn(b"Dica", saida, "the new volume's hint is the terminal's alone")
         ana = le(os.path.join(self.pasta, "ana.json"))
         self.assertIn(b'"name": "ana"', ana)
         self.assertIn(b'"name": "ex"', ana)

@@ -34,6 +34,9 @@ struct volumeguardado {
     // platform's moments save the volume. False after one line on stderr, FILE not made.
     bool comeca();
 
+    // Whether comeca made FILE, from `origem`: the run starts a lab anew.
+    bool novo() const { return feito; }
+
     // The run is refused after comeca (its log cannot be made): FILE, when comeca made it, is
     // removed, and let go; nothing is saved.
     void desfaz();

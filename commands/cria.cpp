@@ -18,6 +18,7 @@ dados* criaentrada(apoio*& cabeca, int16_t& cont, int32_t bytes) {
     int32_t retorno = inseregran(bytes);
     if (retorno == -1) {
         printf("Espaco insuficiente em disco\n"_f);
+        recusado = true;
         return nullptr;
     }
     aux = new dados{};
@@ -54,11 +55,13 @@ void criad() {
     if (buscapai()) {
         erro = 1;  // printed by the walk
     } else if (atual->dircont >= MAX_DIR) {
+        recusado = true;
         printf("Erro: Nao \x82 possivel inserir mais subdiretorios em %s.%s\n"_f, atual->nome,
                atual->ext);
         erro = 1;
     } else if (achaentrada(atual->dir, atual->dircont, z)) {
         printf("Diretorio ja existe\n"_f);
+        recusado = true;
         erro = 1;
     }
     if (erro) return;
@@ -72,11 +75,13 @@ void criaa() {
     if (buscapai()) {
         erro = 1;  // printed by the walk
     } else if (atual->arqcont >= MAX_ARQ) {
+        recusado = true;
         printf("Erro: Nao \x82 possivel inserir mais arquivos em %s.%s\n"_f, atual->nome,
                atual->ext);
         erro = 1;
     } else if (achaentrada(atual->arq, atual->arqcont, z)) {
         printf("Arquivo ja existe\n"_f);
+        recusado = true;
         erro = 1;
     } else if (!letamanho(tamanho)) {
         erro = 1;  // the input ended or Ctrl-C: nothing is made and nothing more is said

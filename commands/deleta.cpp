@@ -33,7 +33,10 @@ void deletad() {
                atual->ext);
     else if (erro == NAO_VAZIO)
         printf("Erro: O subdiretorio que voce tentou excluir nao esta vazio\n"_f);
-    if (erro) return;
+    if (erro) {
+        recusado = true;
+        return;
+    }
 
     desligaentrada(atual->dir, atual->dircont);
 }
@@ -43,7 +46,10 @@ void deletaa() {
     if (erro == NAO_EXISTE)
         printf("Erro: O arquivo que voce tentou excluir nao existe em %s.%s\n"_f, atual->nome,
                atual->ext);
-    if (erro) return;
+    if (erro) {
+        recusado = true;
+        return;
+    }
 
     desligaentrada(atual->arq, atual->arqcont);
 }

@@ -239,6 +239,7 @@ void leitor::avanca(std::size_t n) {
 int leitor::pega() {
     int c = espia();
     if (c == -1) return -1;
+    if (c == '\n') ++fins;
     avanca((c == '\n' && bruto[pos] == '\r') ? 2 : 1);
     return c;
 }
@@ -259,6 +260,7 @@ int leitor::lecaractere() {
 leitor::resultado leitor::lelinha(std::string_view& linha, std::size_t maximo) {
     linha = {};
     vistaembruto = false;
+    linhadaultima = fins + 1;
     if (sinaldefim()) {  // what is held is not run: the command before it was the last
         chegaaofim();
         return FIM;
@@ -291,6 +293,7 @@ leitor::resultado leitor::lelinha(std::string_view& linha, std::size_t maximo) {
         linha = std::string_view(bruto).substr(pos, ate - pos);
         vistaembruto = true;
         pos = lf + 1;
+        ++fins;
     } else {
         montada.clear();
         for (c = pega(); c != -1 && c != '\n'; c = pega()) {

@@ -76,6 +76,13 @@ public:
     // True once a read has asked for input and found its end.
     bool acabou() const { return fim; }
 
+    // The number, from 1, of the line that the last lelinha read: line ends consumed before it,
+    // and one (a size answer's line counts as a line).
+    std::size_t numerodalinha() const { return linhadaultima; }
+
+    // Whether lines now come from a person's keyboard (usateclado, usainterrupcao).
+    bool deteclado() const { return interativo; }
+
     // Turns the echo told above on or off.
     void ecoa(bool ligado) { eco = ligado; }
 
@@ -134,7 +141,9 @@ private:
     bool seguinteeditor = false;
     void (*seguinteprepara)(leitor&) = nullptr;
     bool seguinteeco = false;
-    char ultimolido = '\n';  // the last byte read from fd, or LF before any
+    char ultimolido = '\n';         // the last byte read from fd, or LF before any
+    std::size_t fins = 0;           // line ends consumed so far
+    std::size_t linhadaultima = 0;  // numerodalinha
 };
 
 // Opens the file at `caminho` to be read as the input: its file descriptor, or -1 with errno

@@ -153,8 +153,10 @@ int main(int argc, char* argv[]) {
     if (guarda.novo() && entradaterminal)
         aviso = "Dica: " + zuno::mostravel(o.volume) + " e um volume novo, feito de " +
                 zuno::mostravel(o.origem) + ".";
-    if (o.volume || o.origem) zuno::rodasessao(entrada, entradaterminal, nullptr, aviso);
-    else zuno::rodashell(entrada, entradaterminal);
+    const zuno::sessao como{aviso, o.estrito ? (o.roteiro ? o.roteiro : "-") : nullptr};
+    const bool parado = o.volume || o.origem
+                            ? zuno::rodasessao(entrada, entradaterminal, nullptr, como)
+                            : zuno::rodashell(entrada, entradaterminal, nullptr, como);
     bool guardado = guarda.fecha();
     if (!o.volume && o.origem && zuno::gtrocas != trocasantes)
         std::fprintf(stderr,
@@ -163,5 +165,5 @@ int main(int argc, char* argv[]) {
                      o.origem);
     zuno::fechatela();
     zuno::terminacomsinal();
-    return guardado ? 0 : 1;
+    return !guardado ? 1 : parado ? 3 : 0;
 }

@@ -24,6 +24,7 @@ enum {
     OP_DATAS,
     OP_REGISTRO,
     OP_CSV,
+    OP_ESTRITO,
 };
 
 const struct option longas[] = {
@@ -38,6 +39,7 @@ const struct option longas[] = {
     {"dates", no_argument, nullptr, OP_DATAS},
     {"log", required_argument, nullptr, OP_REGISTRO},
     {"csv", no_argument, nullptr, OP_CSV},
+    {"strict", no_argument, nullptr, OP_ESTRITO},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -82,6 +84,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         case OP_COMPARA: o.esperado = optarg; break;
         case OP_DATAS: o.datas = true; break;
         case OP_CSV: o.csv = true; break;
+        case OP_ESTRITO: o.estrito = true; break;
         case OP_RELOGIO:
             if (!lemomento(optarg, o.data, o.hora)) {
                 std::fprintf(stderr,
@@ -112,6 +115,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
                         : o.interativo  ? "--interactive"
                         : o.relogiofixo ? "--clock"
                         : o.registro    ? "--log"
+                        : o.estrito     ? "--strict"
                                         : nullptr;
     if (o.esperado && sobra) {
         std::fprintf(stderr, "zuno: --compare runs no session: %s has nothing to do\n", sobra);
@@ -156,6 +160,7 @@ void mostrauso() {
     // In two formats: one as long as both is more than clang evaluates at compile time.
     printf(
         "  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n"
+        "      --strict      stop a script at the first command refused: status 3\n"
         "      --echo        show each line read from a script after its prompt\n"
         "      --log=FILE    add the session to the end of FILE as it is shown, as plain\n"
         "                    text, with each line read after its prompt\n"

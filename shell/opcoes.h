@@ -17,6 +17,7 @@ struct opcoes {
     time hora{};
     const char* roteiro = nullptr;   // SCRIPT, read instead of stdin; null or "-": stdin
     bool interativo = false;         // -i: once SCRIPT ends without shutdown, stdin goes on
+    bool estrito = false;            // --strict: a script stops at the first command refused
     const char* volume = nullptr;    // --volume=FILE: the volume is read from FILE and kept there
     const char* origem = nullptr;    // --from=FILE: the volume to start from, never written
     const char* esperado = nullptr;  // --compare=FILE: SCRIPT is a volume compared with FILE

@@ -59,6 +59,7 @@ TEST(Opcoes, ReadsTheCommandLine) {
         {{"--compare=e.json", "--csv", "a.json", "b.json"},
          "compare e.json csv of a.json of b.json script a.json"},
         {{"--csv", "a.json"}, "status 2"},
+        {{"--compare=e.json", "--strict", "a.json"}, "status 2"},
         {{"--compare=e.json", "a.json", "-"}, "status 2"},
         {{"a.json", "b.json"}, "status 2"},
         {{"--compare=e.json", "--volume=v.json", "a.json"}, "status 2"},

@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "commands/comandos.h"
@@ -57,9 +59,20 @@ void despacha() {
         }
     }
     printf("Comando ou nome de arquivo invalido\n"_f);
+    recusado = true;
     if (!temdicas()) return;
     std::string d = dicapara(comando);
     if (!d.empty()) dica(d);
+}
+
+// --strict's stop: "zuno: setup.txt:3: criad aula: refused", after what the command printed.
+void paraem(const leitor& entrada, std::string_view linha, bool longa, const char* nome) {
+    descarrega();
+    const std::string texto = longa ? std::string("a line too long") : std::string(linha);
+    std::fputs(linhasdefora("zuno: " + std::string(nome) + ":" +
+                            std::to_string(entrada.numerodalinha()) + ": " + texto + ": refused\n")
+                   .c_str(),
+               stderr);
 }
 
 }  // namespace
@@ -71,37 +84,46 @@ std::vector<palavracomando> palavrasdecomando() {
     return r;
 }
 
-void rodashell(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando) {
+bool rodashell(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando,
+               const sessao& como) {
     iniciavolume();
-    rodasessao(entrada, entradaterminal, aposcomando);
+    return rodasessao(entrada, entradaterminal, aposcomando, como);
 }
 
-void rodasessao(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando,
-                std::string_view aviso) {
+bool rodasessao(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando,
+                const sessao& como) {
     teclado = &entrada;
     clrscr();
     titulo();
     textcolor(10);
     cprintf("Welcome to ZUNO 99 - Kernel 1.6.1\r\n\r\n"_f);
     textcolor(7);
-    if (!aviso.empty()) dica(aviso);
+    if (!como.aviso.empty()) dica(como.aviso);
 
     std::string_view com_l;  // the reader's, until its next line
-    bool desligado = false;
+    bool desligado = false, parado = false;
     // A command that meets the end of input (the size question) ends the run here, with no
     // further prompt.
     while (!entrada.acabou()) {
         printf("#"_f);
+        recusado = false;
         leitor::resultado r = entrada.lelinha(com_l, MAX_LINHA);
         if (r == leitor::FIM) break;
         if (r == leitor::INTERROMPIDA) continue;  // Ctrl-C: a fresh prompt
         if (r == leitor::LONGA) {
             printf(LINHA_LONGA);
-            continue;
+            recusado = true;
+        } else {
+            analisalinha(com_l);
+            despacha();
+            if (aposcomando) aposcomando();
         }
-        analisalinha(com_l);
-        despacha();
-        if (aposcomando) aposcomando();
+        if (recusado && como.estrito && !entrada.deteclado()) {
+            paraem(entrada, com_l, r == leitor::LONGA, como.estrito);
+            parado = true;
+            break;
+        }
+        if (r == leitor::LONGA) continue;
         if (comando == "shutdown") {
             desligado = true;
             break;
@@ -109,6 +131,7 @@ void rodasessao(leitor& entrada, bool entradaterminal, const std::function<void(
     }
     if (!desligado && entradaterminal) printf("\n"_f);
     teclado = nullptr;  // `entrada` is the caller's, and may be gone once this returns
+    return parado;
 }
 
 }  // namespace zuno

@@ -18,13 +18,21 @@ const std::size_t MAX_LINHA = 59;  // characters of a command line
 // line end is written so that the user's own prompt starts on a new line.
 // `aposcomando`, when given, is called after every command line has run (tests check the
 // volume there).
-void rodashell(leitor& entrada, bool entradaterminal,
-               const std::function<void()>& aposcomando = nullptr);
+//
+// With `como.estrito` (--strict), a line whose command is refused (volume/caminho.h: recusado)
+// ends the session when it comes from no keyboard: one line on stderr names the input (as
+// `como.estrito` gives it), the line's number and the line, and true is returned.
+struct sessao {
+    std::string_view aviso;         // a hint under the welcome line (rodasessao)
+    const char* estrito = nullptr;  // the input's name, for --strict; null: no stop
+};
+bool rodashell(leitor& entrada, bool entradaterminal,
+               const std::function<void()>& aposcomando = nullptr, const sessao& como = {});
 
 // The same on the volume as it stands (read from a file, say), which is not emptied first.
-// `aviso`, when given, is a hint shown under the welcome line (dica: on a terminal alone).
-void rodasessao(leitor& entrada, bool entradaterminal,
-                const std::function<void()>& aposcomando = nullptr, std::string_view aviso = {});
+// `como.aviso`, when given, is a hint shown under the welcome line (dica: on a terminal alone).
+bool rodasessao(leitor& entrada, bool entradaterminal,
+                const std::function<void()>& aposcomando = nullptr, const sessao& como = {});
 
 // What a command word takes after it, as Tab completes it.
 enum class argumento {

@@ -906,6 +906,39 @@ class Turma(Pasta):
                                   "zuno: caio.json: Is a directory\n"))
 
 
+class Estrito(Pasta):
+    """--strict: a script stops at the first command refused, with its line number, a status of
+    its own, and the volume as that command found it."""
+
+    def test_a_script_stops_at_the_first_refusal(self):
+        script = (b"criad aula\r\ncriaa aula\\ex.txt\n600\ncriad aula\ncriad depois\n")
+        escreve(os.path.join(self.pasta, "setup.txt"), script)
+        status, saida, falha = self.zuno(["--strict", "--volume=v.json", RELOGIO, "setup.txt"])
+        self.assertEqual((status, falha), (3, b"zuno: setup.txt:4: criad aula: refused\n"))
+        self.assertTrue(saida.endswith(b"#Diretorio ja existe\n"), saida)
+        self.assertIn(b'"name": "ex"', le(self.arquivo))
+        self.assertNotIn(b'"name": "depois"', le(self.arquivo))
+        # Without it, the same script runs to its end and says nothing.
+        os.unlink(self.arquivo)
+        status, _, falha = self.zuno(["--volume=v.json", RELOGIO, "setup.txt"])
+        self.assertEqual((status, falha), (0, b""))
+        self.assertIn(b'"name": "depois"', le(self.arquivo))
+        # Each kind of refusal, read from stdin ("-"); what is not one goes on.
+        casos = [
+            (b"verd\nxyz\nver\n", "-:2: xyz: refused"),
+            (b"criad a\\b\n", "-:1: criad a\\b: refused"),
+            (b"deletaa nada\n", "-:1: deletaa nada: refused"),
+            (b"verset\n", "-:1: verset: refused"),
+            (b"\n" + b"x" * 70 + b"\n", "-:2: a line too long: refused"),
+            (b"criaa f\n0\n5\nverd\n", None),  # a size asked again refuses no command
+        ]
+        for entrada, erro in casos:
+            with self.subTest(entrada):
+                status, _, falha = self.zuno(["--strict"], entrada)
+                self.assertEqual((status, falha.decode()),
+                                 (3, "zuno: %s\n" % erro) if erro else (0, ""))
+
+
 def emnamespace(teste):
     """True inside a mount namespace of the test's own; outside, runs the test again in one and
     returns False (the test then ends, passed or failed by that run)."""

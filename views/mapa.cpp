@@ -46,7 +46,10 @@ void verset() {
     if (erro == NAO_EXISTE)
         printf("Erro: O arquivo que voce tentou verficar nao existe em %s.%s\n"_f, atual->nome,
                atual->ext);
-    if (erro) return;
+    if (erro) {
+        recusado = true;
+        return;
+    }
 
     char celulas[NUM_GRAN];
     std::fill(std::begin(celulas), std::end(celulas), LIVRE);

@@ -11,6 +11,7 @@ std::string_view comando;
 std::string_view par_nome[MAX_COMP];
 std::string_view par_ext[MAX_COMP];
 int16_t z = -1;
+bool recusado = false;
 
 namespace {
 
@@ -43,10 +44,12 @@ int16_t medecaminho() {
 
 int16_t conferecaminho() {
     switch (medecaminho()) {
-    case COMPONENTES_DEMAIS: printf("Erro: Caminho com mais de 10 componentes\n"_f); return 1;
+    case COMPONENTES_DEMAIS:
+        printf("Erro: Caminho com mais de 10 componentes\n"_f);
+        return recusado = true;
     case NOME_LONGO:
         printf("Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n"_f);
-        return 1;
+        return recusado = true;
     default: return 0;
     }
 }
@@ -72,7 +75,7 @@ int16_t achadir(int i) { return achaentrada(atual->dir, atual->dircont, i); }
 int16_t confereargumento() {
     if (z == -1) {
         printf("Erro: Parametro requerido faltando\n"_f);
-        return 1;
+        return recusado = true;
     }
     return conferecaminho();
 }
@@ -103,7 +106,7 @@ int16_t buscadir(int16_t n) {
     if (falta == n) return 0;
     printf("Erro: Subdiretorio %s.%s nao existe na estrutura.\n"_f,
            std::string(par_nome[falta]).c_str(), std::string(par_ext[falta]).c_str());
-    return 1;
+    return recusado = true;
 }
 
 int16_t percorredir(int16_t n) {

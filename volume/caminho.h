@@ -17,6 +17,10 @@ extern std::string_view comando;             // the command word
 extern std::string_view par_nome[MAX_COMP];  // names of components 0 to min(z, MAX_COMP-1)
 extern std::string_view par_ext[MAX_COMP];   // their extensions; empty when a component has no dot
 extern int16_t z;                            // index of the last component; -1: no argument
+// The command of the line was refused: set where its refusal is printed (a walk's, a
+// command's, the loop's), cleared by the loop before each line. A size answer refused and
+// asked again is no refusal of the command, nor is an empty listing.
+extern bool recusado;
 // z may go past MAX_COMP-1 on a line with too many components; those components are not kept,
 // and conferecaminho refuses such a path before anything reads it.
 

@@ -20,6 +20,7 @@ struct escolha {
     std::string palavra;  // replaces the text from `inicio` to the cursor (below)
     std::string mostra;   // how the list of choices shows it
     bool espaco;          // a space follows it when it is the only choice
+    bool barra = false;   // a "\" follows it when it is the only choice: a directory to go into
 };
 
 struct escolhas {

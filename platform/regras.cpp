@@ -30,14 +30,18 @@ aplicacaotab aplicatab(std::string_view antes, std::size_t de, const escolhas& e
     if (de < e.inicio || de > antes.size()) return r;
     const std::size_t pula = de - e.inicio;
     const std::string_view digitado = antes.substr(e.inicio, pula);
+    bool barra = false;
     for (const escolha& c : e.lista) {
         if (c.palavra.compare(0, pula, digitado) != 0) continue;
         r.casam.push_back(c.palavra.substr(pula));
         r.mostradas.push_back(c.mostra);
         r.espaco = c.espaco;
+        barra = c.barra;
     }
     if (r.casam.empty()) return r;
     r.espaco = r.espaco && r.casam.size() == 1;
+    // A lone directory that the path goes into takes its "\", as readline gives a folder "/".
+    if (barra && r.casam.size() == 1) r.casam[0] += '\\';
     r.comum = r.casam[0];
     for (const std::string& s : r.casam) {
         std::size_t n = 0;

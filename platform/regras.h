@@ -42,8 +42,10 @@ struct aplicacaotab {
 
 // A choice applies when its text before `de` is the line's from e.inicio to `de` (a choice
 // whose path holds a blank begins before the word); none does when `de` < e.inicio.
-// comum: "cão" and "céu" share "c", not the first byte of "ã". The `\` after a directory is the
-// choice's own (shell/completa.cpp), so it is part of comum as any other character.
+// comum: "cão" and "céu" share "c", not the first byte of "ã". One choice alone that is a
+// directory to go into (escolha::barra) applies with its `\`, as readline gives a folder its
+// "/": "criaa do" becomes "criaa docs\"; a directory and a file of one name stay two choices,
+// and their common part has none.
 aplicacaotab aplicatab(std::string_view antes, std::size_t de, const escolhas& e, bool utf8);
 
 // What a Tab does to the line, as readline does it with the shell's choices.

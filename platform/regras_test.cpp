@@ -63,6 +63,9 @@ TEST(Regras, TabAppliesTheChoicesThatBeginAsTyped) {
     const escolhas arquivo{8, {{"a.txt", "a.txt", true}}};
     // A path with a blank: the choice begins at 5, before the word readline completes (at 10).
     const escolhas branco{5, {{"meu dir\\", "meu dir\\", false}, {"meu doc", "meu doc", false}}};
+    // A directory to go into, alone and beside a file of its name.
+    const escolhas desce{6, {{"docs", "docs\\", false, true}}};
+    const escolhas ambos{8, {{"docs", "docs\\", false, true}, {"docs", "docs", false}}};
     struct caso {
         const char* antes;
         std::size_t de;
@@ -81,6 +84,8 @@ TEST(Regras, TabAppliesTheChoicesThatBeginAsTyped) {
         {"verd meu d", 9, branco, true, {"dir\\", "doc"}, "d", false},
         {"verd mau d", 9, branco, true, {}, "", false},  // what stands before the word differs
         {"verd d", 4, um, true, {}, "", false},          // the word begins before the choices
+        {"criaa d", 6, desce, true, {"docs\\"}, "docs\\", false},
+        {"deletaa d", 8, ambos, true, {"docs", "docs"}, "docs", false},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.antes);

@@ -43,16 +43,28 @@ std::string nomecompleto(const dados* e) {
     return r;
 }
 
+// Whether the path goes on into the directory `d` when Tab gives its name alone, so that a
+// `\` follows: always where the last component is a new entry or a file, never where it is the
+// directory listed (verd docs, which verd docs\ would not be), and for deletad only when
+// there is a subdirectory to go to (one without can be the directory removed, and nothing
+// else).
+bool desce(argumento arg, const dados* d) {
+    if (arg == argumento::OPCIONAL) return false;
+    if (arg == argumento::ALVO) return d->dircont > 0;
+    return true;
+}
+
 // The entries of one list whose whole name begins with `parcial`. An entry whose name the
 // command would refuse (longer than the limits as this run counts them) is none: the line that
 // the choice makes would not reach it.
-void juntaentradas(const apoio* a, int16_t cont, bool diretorio, const std::string& antes,
-                   const std::string& parcial, escolhas& r) {
+void juntaentradas(const apoio* a, int16_t cont, bool diretorio, argumento arg,
+                   const std::string& antes, const std::string& parcial, escolhas& r) {
     for (int16_t i = 0; i < cont; ++i, a = a->prox) {
         std::string nome = nomecompleto(a->pont);
         if (nome.empty() || !comeca(nome, parcial)) continue;
         if (!cabenome(a->pont->nome, a->pont->ext)) continue;
-        r.lista.push_back({antes + nome, diretorio ? nome + "\\" : nome, false});
+        r.lista.push_back({antes + nome, diretorio ? nome + "\\" : nome, false,
+                           diretorio && desce(arg, a->pont)});
     }
 }
 
@@ -67,7 +79,8 @@ escolhas completa(const std::string& linha) {
         for (const palavracomando& p : palavras) {
             if (!comeca(p.palavra, linha)) continue;
             // An optional path gets no space: "verd " would name an empty component.
-            bool espacodepois = p.arg == argumento::DIRETORIOS || p.arg == argumento::ARQUIVOS;
+            bool espacodepois = p.arg == argumento::DIRETORIOS || p.arg == argumento::ALVO ||
+                                p.arg == argumento::ARQUIVOS;
             r.lista.push_back({p.palavra, p.palavra, espacodepois});
         }
         return r;
@@ -91,9 +104,9 @@ escolhas completa(const std::string& linha) {
     const std::size_t de = static_cast<std::size_t>(par_nome[z].data() - linha.data());
     const std::string antes = linha.substr(r.inicio, de - r.inicio);
     const std::string parcial = linha.substr(de);
-    juntaentradas(atual->dir, atual->dircont, true, antes, parcial, r);
+    juntaentradas(atual->dir, atual->dircont, true, arg, antes, parcial, r);
     if (arg == argumento::ARQUIVOS)
-        juntaentradas(atual->arq, atual->arqcont, false, antes, parcial, r);
+        juntaentradas(atual->arq, atual->arqcont, false, arg, antes, parcial, r);
     return r;
 }
 

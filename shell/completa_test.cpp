@@ -30,11 +30,12 @@ protected:
     }
 };
 
-// Each choice as "palavra|mostra" with a trailing " " when a space follows it alone.
+// Each choice as "palavra|mostra" with a trailing " " when a space follows it alone, and a
+// trailing ">" when a "\\" does (a directory the path goes into).
 std::vector<std::string> mostra(const escolhas& e) {
     std::vector<std::string> r;
     for (const escolha& c : e.lista)
-        r.push_back(c.palavra + "|" + c.mostra + (c.espaco ? " " : ""));
+        r.push_back(c.palavra + "|" + c.mostra + (c.espaco ? " " : "") + (c.barra ? ">" : ""));
     return r;
 }
 
@@ -56,10 +57,16 @@ TEST_F(Completa, CommandWordsThenThePathOnTheVolume) {
         {"verd do", 5, {"docs|docs\\"}},
         {"verd docs\\", 5, {"docs\\a.b|a.b\\", "docs\\cartas|cartas\\"}},
         {"verd docs\\ca", 5, {"docs\\cartas|cartas\\"}},  // verd lists directories only
-        {"deletaa docs\\ca", 8, {"docs\\cartas|cartas\\", "docs\\carta.txt|carta.txt"}},
+        {"deletaa docs\\ca", 8, {"docs\\cartas|cartas\\>", "docs\\carta.txt|carta.txt"}},
         {"verset docs\\cartas\\v", 7, {"docs\\cartas\\velho.txt|velho.txt"}},
-        {"deletaa do", 8, {"docs|docs\\", "docs|docs"}},  // a directory and a file alike
-        {"deletaa docs\\a.", 8, {"docs\\a.b|a.b\\"}},
+        {"deletaa do", 8, {"docs|docs\\>", "docs|docs"}},  // a directory and a file alike
+        {"deletaa docs\\a.", 8, {"docs\\a.b|a.b\\>"}},
+        // Into a directory but where it may be the one acted on: verd lists it, and deletad
+        // removes one without subdirectories.
+        {"criaa do", 6, {"docs|docs\\>"}},
+        {"criad docs\\", 6, {"docs\\a.b|a.b\\>", "docs\\cartas|cartas\\>"}},
+        {"deletad do", 8, {"docs|docs\\>"}},
+        {"deletad docs\\ca", 8, {"docs\\cartas|cartas\\"}},
         {"criaa docs\\cartas\\", 6, {}},  // criaa completes directories, and cartas has none
         {"verd docs\\a.b\\", 5, {}},
         {"verd Docs\\", 5, {}},  // a leading component must match exactly
@@ -73,7 +80,7 @@ TEST_F(Completa, CommandWordsThenThePathOnTheVolume) {
         // extension follows the last one, so "a.b.c" and "a..c" are a.c, "a.c." is a.
         {"verd a.b.c\\", 5, {"a.b.c\\fim|fim\\"}},
         {"verd a..c\\", 5, {"a..c\\fim|fim\\"}},
-        {"deletaa a.x.y.c\\f", 8, {"a.x.y.c\\fim|fim\\", "a.x.y.c\\fim.txt|fim.txt"}},
+        {"deletaa a.x.y.c\\f", 8, {"a.x.y.c\\fim|fim\\>", "a.x.y.c\\fim.txt|fim.txt"}},
         {"verd a.c.\\", 5, {}},
         {"verd a\\", 5, {}},
         {"verd .c\\", 5, {}},
@@ -288,7 +295,12 @@ TEST(CompletaPropriedade, OffersWhatTheCommandsWalkReaches) {
                     for (int16_t i = 0; i < cont; ++i, a = a->prox) {
                         const std::string nome = nomecompleto(a->pont);
                         if (nome.empty() || nome.compare(0, parcial.size(), parcial) != 0) continue;
-                        esperadas.push_back(antes + nome + "|" + nome + (lista == 0 ? "\\" : ""));
+                        // A "\\" after a directory unless it may be the one acted on: verd's,
+                        // and deletad's when it has no subdirectory to go to.
+                        const bool desce = lista == 0 && p.arg != argumento::OPCIONAL &&
+                                           (p.arg != argumento::ALVO || a->pont->dircont > 0);
+                        esperadas.push_back(antes + nome + "|" + nome + (lista == 0 ? "\\" : "") +
+                                            (desce ? ">" : ""));
                     }
                 }
             }

@@ -42,12 +42,12 @@ using A = argumento;
 
 // Compared in this order, whole word and exact bytes; the first equal word runs.
 const comandotabela tabela[] = {
-    {"criad", criad, A::DIRETORIOS},     {"criaa", criaa, A::DIRETORIOS},
-    {"deletad", deletad, A::DIRETORIOS}, {"deletaa", deletaa, A::ARQUIVOS},
-    {"verd", verd, A::OPCIONAL},         {"arvore", arvore, A::NENHUM},
-    {"mapa", mapa, A::NENHUM},           {"verset", verset, A::ARQUIVOS},
-    {"clear", clrscr, A::NENHUM},        {"ajuda", ajuda, A::NENHUM},
-    {"ver", versao, A::NENHUM},          {"", nada, A::NENHUM},
+    {"criad", criad, A::DIRETORIOS}, {"criaa", criaa, A::DIRETORIOS},
+    {"deletad", deletad, A::ALVO},   {"deletaa", deletaa, A::ARQUIVOS},
+    {"verd", verd, A::OPCIONAL},     {"arvore", arvore, A::NENHUM},
+    {"mapa", mapa, A::NENHUM},       {"verset", verset, A::ARQUIVOS},
+    {"clear", clrscr, A::NENHUM},    {"ajuda", ajuda, A::NENHUM},
+    {"ver", versao, A::NENHUM},      {"", nada, A::NENHUM},
     {"shutdown", nada, A::NENHUM},
 };
 

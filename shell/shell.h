@@ -39,6 +39,7 @@ enum class argumento {
     NENHUM,      // nothing: whatever follows is ignored
     OPCIONAL,    // a path of directories that may be left out (verd)
     DIRETORIOS,  // a path whose last component is looked for among directories
+    ALVO,        // the same, the last component being a directory the command acts on (deletad)
     ARQUIVOS,    // a path whose last component is looked for among directories and files
 };
 

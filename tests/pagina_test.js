@@ -1549,6 +1549,8 @@ const PASSOS = [
   ['\x03', '#', '#arvore^C'],
   ['deletaa docs\\cartas\\v\t', '#deletaa docs\\cartas\\velho.txt'],
   ['\x01' + '\x1b[C'.repeat(7) + '\x0b', '#deletaa'],
+  ['\x15criaa docs\\ca\t', '#criaa docs\\cartas\\'],  // a lone directory gone into: its "\"
+  ['\x15deletad docs\\ca\t', '#deletad docs\\cartas'],  // ... but not one deletad may remove
   ['\x15' + 'a'.repeat(85), 'a'.repeat(6), '#' + 'a'.repeat(79)],
   ['\r', '#', 'Erro: Linha muito longa (maximo 59 caracteres)'],
   ['criaa y\r', 'Digite o tamanho do arquivo: '],

@@ -306,6 +306,14 @@ class Teclas(TelaTeste):
         linha_atual_e("#deletaa docs\\cartas\\velho.txt|")
         t.digita(CTRL_U, "deletaa host", TAB, "|")
         linha_atual_e("#deletaa host|")           # never the host's files
+        # A lone directory that the path goes into takes its "\\", as readline gives "/"; one
+        # that may be the directory acted on does not.
+        t.digita(CTRL_U, "criaa docs\\ca", TAB, "|")
+        linha_atual_e("#criaa docs\\cartas\\|")
+        t.digita(CTRL_U, "deletad do", TAB, "|")
+        linha_atual_e("#deletad docs\\|")         # docs holds cartas: it is gone into
+        t.digita(CTRL_U, "deletad docs\\ca", TAB, "|")
+        linha_atual_e("#deletad docs\\cartas|")    # cartas holds none: it may be the one
         t.digita(CTRL_U, "verd d", TAB, TAB)  # ambiguous: the second Tab lists the choices
         t.espera(lambda: t.linhas()[t.tela.cursor.y - 1:t.tela.cursor.y + 1]
                  == ["dados\\  docs\\", "#verd d"], "the list of choices, the line below it")

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/console.h"
@@ -143,6 +144,11 @@ bool leitor::garante(std::size_t n) {
         if (lidos < 0) falhaes("read error", errno);  // "zuno < /": EISDIR is no end of input
         if (lidos == 0 && fdseguinte >= 0) {
             if (ultimolido != '\n') bruto += '\n';
+            // The line ends still held are the first input's: the second's lines count after.
+            inicioseguinte =
+                fins + static_cast<std::size_t>(std::count(
+                           bruto.begin() + static_cast<std::ptrdiff_t>(pos), bruto.end(), '\n'));
+            continuou = true;
             fd = fdseguinte;
             fdseguinte = -1;
             eco = seguinteeco;
@@ -261,6 +267,7 @@ leitor::resultado leitor::lelinha(std::string_view& linha, std::size_t maximo) {
     linha = {};
     vistaembruto = false;
     linhadaultima = fins + 1;
+    nosegundo = continuou && fins >= inicioseguinte;
     if (sinaldefim()) {  // what is held is not run: the command before it was the last
         chegaaofim();
         return FIM;

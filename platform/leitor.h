@@ -77,8 +77,12 @@ public:
     bool acabou() const { return fim; }
 
     // The number, from 1, of the line that the last lelinha read: line ends consumed before it,
-    // and one (a size answer's line counts as a line).
-    std::size_t numerodalinha() const { return linhadaultima; }
+    // and one (a size answer's line counts as a line); after a hand-over (continuacom), of the
+    // second input's lines once the line is one of them (nasegunda).
+    std::size_t numerodalinha() const {
+        return nosegundo ? linhadaultima - inicioseguinte : linhadaultima;
+    }
+    bool nasegunda() const { return nosegundo; }
 
     // Whether lines now come from a person's keyboard (usateclado, usainterrupcao).
     bool deteclado() const { return interativo; }
@@ -141,9 +145,12 @@ private:
     bool seguinteeditor = false;
     void (*seguinteprepara)(leitor&) = nullptr;
     bool seguinteeco = false;
-    char ultimolido = '\n';         // the last byte read from fd, or LF before any
-    std::size_t fins = 0;           // line ends consumed so far
-    std::size_t linhadaultima = 0;  // numerodalinha
+    char ultimolido = '\n';          // the last byte read from fd, or LF before any
+    std::size_t fins = 0;            // line ends consumed so far
+    std::size_t linhadaultima = 0;   // numerodalinha
+    bool continuou = false;          // the hand-over of continuacom has been made
+    std::size_t inicioseguinte = 0;  // the line ends of the first input, counted at the hand-over
+    bool nosegundo = false;          // the last line lelinha read is the second input's
 };
 
 // Opens the file at `caminho` to be read as the input: its file descriptor, or -1 with errno

@@ -45,11 +45,11 @@ std::string nomecompleto(const dados* e) {
 
 // Whether the path goes on into the directory `d` when Tab gives its name alone, so that a
 // `\` follows: always where the last component is a new entry or a file, never where it is the
-// directory listed (verd docs, which verd docs\ would not be), and for deletad only when
-// there is a subdirectory to go to (one without can be the directory removed, and nothing
-// else).
+// directory listed (verd docs, which verd docs\ would not be), for deletad only when there is
+// a subdirectory to go to (one without can be the directory removed, and nothing else), and
+// never at the last component a path may have.
 bool desce(argumento arg, const dados* d) {
-    if (arg == argumento::OPCIONAL) return false;
+    if (arg == argumento::OPCIONAL || z + 1 >= MAX_COMP) return false;  // no deeper component
     if (arg == argumento::ALVO) return d->dircont > 0;
     return true;
 }

@@ -121,6 +121,9 @@ TEST_F(Completa, NothingPastTenComponents) {
         {"verd a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\", {}},
         {"verd a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\", {}},
         {"verd a\\b\\c\\d\\e\\f\\g\\h\\i\\j\\k\\l\\m\\", {}},
+        // No "\\" after the tenth: nothing can follow it.
+        {"criaa a\\b\\c\\d\\e\\f\\g\\h\\i\\", {"a\\b\\c\\d\\e\\f\\g\\h\\i\\j|j\\"}},
+        {"criaa a\\b\\c\\d\\e\\f\\g\\h\\", {"a\\b\\c\\d\\e\\f\\g\\h\\i|i\\>"}},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.linha);
@@ -298,6 +301,7 @@ TEST(CompletaPropriedade, OffersWhatTheCommandsWalkReaches) {
                         // A "\\" after a directory unless it may be the one acted on: verd's,
                         // and deletad's when it has no subdirectory to go to.
                         const bool desce = lista == 0 && p.arg != argumento::OPCIONAL &&
+                                           z + 1 < MAX_COMP &&
                                            (p.arg != argumento::ALVO || a->pont->dircont > 0);
                         esperadas.push_back(antes + nome + "|" + nome + (lista == 0 ? "\\" : "") +
                                             (desce ? ">" : ""));

@@ -68,6 +68,7 @@ void despacha() {
 // --strict's stop: "zuno: setup.txt:3: criad aula: refused", after what the command printed.
 void paraem(const leitor& entrada, std::string_view linha, bool longa, const char* nome) {
     descarrega();
+    if (entrada.nasegunda()) nome = "-";  // standard input, after the script (-i)
     const std::string texto = longa ? std::string("a line too long") : std::string(linha);
     std::fputs(linhasdefora("zuno: " + std::string(nome) + ":" +
                             std::to_string(entrada.numerodalinha()) + ": " + texto + ": refused\n")

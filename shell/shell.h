@@ -21,7 +21,8 @@ const std::size_t MAX_LINHA = 59;  // characters of a command line
 //
 // With `como.estrito` (--strict), a line whose command is refused (volume/caminho.h: recusado)
 // ends the session when it comes from no keyboard: one line on stderr names the input (as
-// `como.estrito` gives it), the line's number and the line, and true is returned.
+// `como.estrito` gives it, or "-" for standard input after the script), the line's number in it
+// and the line, and true is returned.
 struct sessao {
     std::string_view aviso;         // a hint under the welcome line (rodasessao)
     const char* estrito = nullptr;  // the input's name, for --strict; null: no stop

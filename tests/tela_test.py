@@ -582,6 +582,30 @@ class Dicas(TelaTeste):
                 self.assertEqual(t.termina(), 0)
 
 
+class Compara(TelaTeste):
+    @simples
+    def test_a_class_report_reads_on_a_terminal_too(self):
+        pasta = self.pasta()
+        vazio = (b'{"format": "zuno-volume", "version": 1, "limits": "bytes", '
+                 b'"directories": [], "files": []}\n')
+        for nome in ("e.json", "a.json", "b.json"):
+            with open(os.path.join(pasta, nome), "wb") as f:
+                f.write(vazio)
+        for args, linhas in (
+                ([], ["==> a.json <==", "igual ao esperado", "", "==> b.json <==",
+                      "igual ao esperado"]),
+                (["--csv"], ["arquivo,resultado,falta,sobra,tamanho,setores,data,linhas",
+                             '"a.json",igual,0,0,0,0,0,""', '"b.json",igual,0,0,0,0,0,""'])):
+            with self.subTest(args):
+                t = Tela(None, pasta, programa=["ZUNO", "--compare=e.json"] + args +
+                         ["a.json", "b.json"])
+                self.addCleanup(t.fecha)
+                self.assertEqual(t.termina(), 0)
+                tela = t.linhas()
+                inicio = next(i for i, l in enumerate(tela) if l)
+                self.assertEqual(tela[inicio:inicio + len(linhas)], linhas)
+
+
 class Ambiente(TelaTeste):
     def test_no_color(self):
         t = self.abre({"NO_COLOR": "1"})

@@ -459,6 +459,11 @@ class DiscoCheio(unittest.TestCase):
                          (1, b"", b"zuno: ana.json: cannot be made: No space left on device\n"))
         self.assertEqual(le(os.path.join(pasta, "s.log")), ontem)
         self.assertEqual(sorted(os.listdir(pasta)), ["enche", "s.log", "v.json"])
+        # A log that cannot take its session's first line is not left behind.
+        status, saida, falha = roda(["--log=novo.log"], b"ver\n", pasta)
+        self.assertEqual((status, saida, falha),
+                         (1, b"", b"zuno: novo.log: No space left on device\n"))
+        self.assertEqual(sorted(os.listdir(pasta)), ["enche", "s.log", "v.json"])
 
 
 class Queda(Pasta):
@@ -625,7 +630,7 @@ class Registro(Pasta):
         escreve(os.path.join(self.pasta, "notas.txt"), b"notas de aula\n")
         status, saida, falha = self.zuno(["--log=notas.txt"], b"ver\n")
         self.assertEqual((status, saida, falha.decode()),
-                         (1, b"", "zuno: notas.txt: holds something else than sessions of zuno: "
+                         (1, b"", "zuno: notas.txt: holds something other than sessions of zuno: "
                                   "a log is only added to\n"))
         self.assertEqual(le(os.path.join(self.pasta, "notas.txt")), b"notas de aula\n")
         escreve(os.path.join(self.pasta, "script"), b"ver\n")
@@ -698,6 +703,11 @@ class Arquivos(Pasta):
         manda(dono, b"")
         manda(dono, b"criad ana\n")
         ana, log = os.path.join(self.pasta, "ana.json"), os.path.join(self.pasta, "ana.log")
+        # The log is written just after the screen: its prompt too, before the snapshot.
+        prazo = time.monotonic() + PRAZO
+        while not le(log).endswith(b"#criad ana\n#"):
+            self.assertLess(time.monotonic(), prazo, "the log never took the prompt")
+            time.sleep(0.001)
         antes = {"ana.json": le(ana), "ana.log": le(log)}
         escreve(os.path.join(self.pasta, "ruim.json"), b"x\n")
         escreve(self.arquivo, bom())
@@ -899,6 +909,18 @@ class Turma(Pasta):
             ["caio.json", "ilegivel", "0", "0", "0", "0", "0", "Is a directory"],
             ["./e.json", "igual", "0", "0", "0", "0", "0", ""],
         ])
+        # Each reason comes after the blocks before it, where one stream shows both.
+        r = subprocess.run([ZUNO, "--compare=e.json", "bia.json", "caio.json", "./e.json"],
+                           cwd=self.pasta, env=AMBIENTE, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, timeout=PRAZO)
+        self.assertEqual(r.stdout.decode().split("\n")[:6],
+                         ["==> bia.json <==", "igual ao esperado", "", "==> caio.json <==",
+                          "zuno: caio.json: Is a directory", "nao pode ser lido"])
+        # A name a spreadsheet would take for a formula stays text.
+        faz("=1+1.json", b"criad docs\n")
+        linhas = list(csv.reader(io.StringIO(
+            self.zuno(["--compare=e.json", "--csv", "=1+1.json"])[1].decode(), newline="")))
+        self.assertEqual(linhas[1][0], "'=1+1.json")
         # Without the expected volume there is no report: each file that cannot be used says so.
         status, saida, falha = self.zuno(["--compare=nada.json", "--csv", "ana.json", "caio.json"])
         self.assertEqual((status, saida, falha.decode()),
@@ -932,6 +954,10 @@ class Estrito(Pasta):
             (b"\n" + b"x" * 70 + b"\n", "-:2: a line too long: refused"),
             (b"criaa f\n0\n5\nverd\n", None),  # a size asked again refuses no command
         ]
+        # Standard input after the script (-i) is named "-", its lines counted from its first.
+        escreve(os.path.join(self.pasta, "dois.txt"), b"ver\nver")
+        status, _, falha = self.zuno(["--strict", "-i", "dois.txt"], b"ver\nxyz\n")
+        self.assertEqual((status, falha), (3, b"zuno: -:2: xyz: refused\n"))
         for entrada, erro in casos:
             with self.subTest(entrada):
                 status, _, falha = self.zuno(["--strict"], entrada)

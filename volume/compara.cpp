@@ -50,8 +50,12 @@ copia copiaentrada(const dados* e, bool diretorio) {
 bool copiavolume(const char* nome, lido& l, copia& r) {
     if (l.estado == 0) l.erro = std::strerror(ENOENT);
     bool certo = l.estado > 0 && levolume(l.texto, l.erro);
-    if (certo) r = copiaentrada(raiz, true);
-    else std::fprintf(stderr, "zuno: %s: %s\n", nome, l.erro.c_str());
+    if (certo) {
+        r = copiaentrada(raiz, true);
+    } else {
+        descarrega();  // after the blocks before it, where a terminal shows both streams
+        std::fprintf(stderr, "zuno: %s: %s\n", nome, l.erro.c_str());
+    }
     iniciavolume();
     return certo;
 }
@@ -134,9 +138,12 @@ struct comparador {
     }
 };
 
-// A field of the report as RFC 4180 writes it: in double quotes, a quote doubled.
+// A field of the report as RFC 4180 writes it: in double quotes, a quote doubled. A text that
+// a spreadsheet would take for a formula (=, +, -, @ first: names are the students' own) is
+// opened by a ' that keeps it text.
 std::string campo(const std::string& texto) {
     std::string r = "\"";
+    if (!texto.empty() && std::strchr("=+-@\t\r", texto[0])) r += '\'';
     for (char c : texto) r += c == '"' ? std::string("\"\"") : std::string(1, c);
     return r + "\"";
 }
@@ -160,8 +167,14 @@ void linhacsv(const char* nome, int resultado, const comparador& c, const std::s
     }
     r += ',';
     r += campo(juntas);
-    r += "\r\n";
-    printf("%s"_f, r.c_str());
+    // The line ends are the format's, so that on a terminal too they end lines; a control
+    // character of a name shows there as any other does.
+    for (std::size_t p = 0, fim; p <= r.size(); p = fim + 1) {
+        fim = std::min(r.find('\n', p), r.size());
+        printf("%s"_f, r.substr(p, fim - p).c_str());
+        if (fim < r.size()) printf("\n"_f);
+    }
+    printf("\r\n"_f);
 }
 
 }  // namespace
@@ -190,6 +203,8 @@ int comparavolumes(const char* esperado, const std::vector<const char*>& alunos,
         comparador c{como.datas, {}};
         int resultado = 2;
         std::string erro;
+        if (blocos && i) printf("\n"_f);
+        if (blocos) printf("==> %s <==\n"_f, alunos[i]);
         if (copiavolume(alunos[i], lidos[i + 1], a)) {
             c.comparaentrada(a, e, "", true);
             resultado = c.linhas.empty() ? 0 : 1;
@@ -201,7 +216,6 @@ int comparavolumes(const char* esperado, const std::vector<const char*>& alunos,
             linhacsv(alunos[i], resultado, c, erro);
             continue;
         }
-        if (blocos) printf("%s==> %s <==\n"_f, i ? "\n" : "", alunos[i]);
         for (const diferenca& d : c.linhas) printf("%s\n"_f, d.texto.c_str());
         if (blocos && resultado == 0) printf("igual ao esperado\n"_f);
         if (blocos && resultado == 2) printf("nao pode ser lido\n"_f);

@@ -130,6 +130,7 @@ int travaate(int fd, int trava, bool espera) {
 
 int abre(const std::string& caminho, int como, arquivo& a, std::string& erro) {
     a.fecha();
+    erro.clear();
     // First only a look, through O_PATH: a FIFO, a device or a socket is never opened (an open
     // wakes a FIFO's writer, arms a watchdog, rewinds a tape), and a directory is never read.
     int caminhofd = ::open(caminho.c_str(), O_PATH | O_CLOEXEC);
@@ -325,6 +326,17 @@ bool mesmonome(const std::string& a, const std::string& b) {
     partes(b, pb, bb);
     return ba == bb && ::stat(pa.c_str(), &sa) == 0 && ::stat(pb.c_str(), &sb) == 0 &&
            mesmo(sa, sb);
+}
+
+bool mesmaentrada(const std::string& a, const std::string& b) {
+    struct stat la, lb, pa, pb;
+    if (::lstat(a.c_str(), &la) == 0 && S_ISLNK(la.st_mode)) return false;
+    if (::lstat(b.c_str(), &lb) == 0 && S_ISLNK(lb.st_mode)) return false;
+    std::string pastaa, basea, pastab, baseb;
+    partes(a, pastaa, basea);
+    partes(b, pastab, baseb);
+    return basea == baseb && ::stat(pastaa.c_str(), &pa) == 0 && ::stat(pastab.c_str(), &pb) == 0 &&
+           mesmo(pa, pb);
 }
 
 bool pontodemontagem(const arquivo& a) {

@@ -106,6 +106,11 @@ bool nolugar(const std::string& caminho, const arquivo& a);
 // any names when it exists, otherwise the same name in the same folder.
 bool mesmonome(const std::string& a, const std::string& b);
 
+// Whether `a` and `b` are one name in one folder however spelled ("v.json", "./v.json",
+// "d/../v.json"), neither of them a symbolic link: one entry, whatever file it holds from one
+// moment to the next.
+bool mesmaentrada(const std::string& a, const std::string& b);
+
 // Whether `a` is a mount point (a file bind-mounted over another, as a container's volume
 // option makes): it can be written but never replaced by a rename.
 bool pontodemontagem(const arquivo& a);

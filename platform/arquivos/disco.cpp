@@ -81,7 +81,15 @@ std::vector<lido> learquivos(const std::vector<std::string>& nomes) {
     for (std::size_t i = 0; i < nomes.size(); ++i) {
         lido& l = r[i];
         arquivo& a = abertos[i];
-        std::string erro;
+        // One entry under two spellings is read once, though a save replaces its file between
+        // two opens.
+        std::size_t k = 0;
+        while (k < i && !mesmaentrada(nomes[k], nomes[i])) ++k;
+        if (k < i) {
+            l = r[k];
+            abertos[i].st = abertos[k].st;
+            continue;
+        }
         l.estado = abre(nomes[i], O_RDONLY, a, l.erro);
         if (l.estado <= 0) continue;
         // Shared, and only for the read: a run that keeps the file holds LOCK_EX, and a run
@@ -173,7 +181,7 @@ bool aceitaregistro(const std::string& caminho, const std::vector<int>& entradas
         inicio.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
         if (evolume && evolume(inicio)) erro = "a volume file, not a log";
         else if (!inicio.empty() && inicio.compare(0, std::strlen(ABERTURA), ABERTURA) != 0)
-            erro = "holds something else than sessions of zuno: a log is only added to";
+            erro = "holds something other than sessions of zuno: a log is only added to";
     }
     if (erro.empty()) return true;
     log.fecha();
@@ -182,7 +190,8 @@ bool aceitaregistro(const std::string& caminho, const std::vector<int>& entradas
 
 int criaregistro(const std::string& abertura, std::string& erro) {
     std::string texto = abertura;
-    if (!log.aberto()) {
+    const bool novo = !log.aberto();
+    if (novo) {
         int r = cria(caminholog, 0666, log, erro);
         if (r == 0) erro = "made meanwhile by another process";
         if (r <= 0) return -1;
@@ -196,7 +205,14 @@ int criaregistro(const std::string& abertura, std::string& erro) {
             ultimo != '\n')
             texto.insert(0, 1, '\n');
     }
-    return escreve(log, texto, erro) ? log.fd : -1;
+    if (escreve(log, texto, erro)) return log.fd;
+    // A refused run leaves the file as it found it: a file made now goes, another is cut back.
+    if (novo && nolugar(caminholog, log)) ::unlink(caminholog.c_str());
+    else if (!novo && ::ftruncate(log.fd, log.st.st_size) != 0) {
+        // the reason of the write is the one to report
+    }
+    log.fecha();
+    return -1;
 }
 
 void pontodegravacao(void (*salva)()) { antesdedescarregar(salva); }

@@ -88,7 +88,7 @@ void desfazarquivo();
 // not ("names the volume's file"), the line editor's `historico` ("names the history file"),
 // the file of one of the inputs `entradas` ("names the input file") or of standard output
 // ("names the output file"), a file whose first bytes `evolume` takes for a volume ("a volume
-// file, not a log"), a file that holds anything but sessions ("holds something else than
+// file, not a log"), a file that holds anything but sessions ("holds something other than
 // sessions of zuno: ..."), or that cannot be read to see it, one another run holds ("in use by
 // another process"), "read-only file", "Is a directory", "not a regular file" (a FIFO, a
 // socket, a device), "dangling symbolic link", or the reason it cannot be opened or made.

@@ -31,15 +31,15 @@ void arquivo::fecha() {
     fd = -1;
 }
 
+bool mesmoarquivo(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 namespace {
 
 std::string motivo(int erro) { return std::strerror(erro); }
 
 const char* const NAOREGULAR = "not a regular file";
-
-bool mesmo(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // "docs/v.json": "docs" and "v.json"; "v.json": "." and "v.json"; "/v.json": "/" and "v.json".
 void partes(const std::string& caminho, std::string& pasta, std::string& base) {
@@ -163,7 +163,7 @@ int abre(const std::string& caminho, int como, arquivo& a, std::string& erro) {
         return -1;
     }
     if (::fstat(a.fd, &a.st) != 0) erro = motivo(errno);
-    else if (!mesmo(a.st, visto)) erro = "replaced meanwhile by another process";
+    else if (!mesmoarquivo(a.st, visto)) erro = "replaced meanwhile by another process";
     else if (::fcntl(a.fd, F_SETFL, ::fcntl(a.fd, F_GETFL) & ~O_NONBLOCK) != 0)
         erro = motivo(errno);
     else return 1;
@@ -263,8 +263,9 @@ gravacao substitui(const std::string& destino, const arquivo* antigo, std::strin
     // put there by someone else, and is not replaced.
     struct stat nopath;
     const bool lugar = antigo && ::lstat(destino.c_str(), &nopath) == 0;
-    const char* outro =
-        lugar && !mesmo(nopath, antigo->st) ? "replaced meanwhile by another process" : nullptr;
+    const char* outro = lugar && !mesmoarquivo(nopath, antigo->st)
+                            ? "replaced meanwhile by another process"
+                            : nullptr;
     bool certo = !outro && escreve(t, texto, erro) && copiadono(t.fd, antigo) && ::fsync(t.fd) == 0;
     int e = errno;
     if (certo) {
@@ -304,7 +305,7 @@ bool nomede(const arquivo& a, const std::string& caminho, std::string& nome, std
     // No /proc, or a name that has moved on: the name it was opened by will do, unless it is a
     // link, whose text is never worked out here.
     struct stat l;
-    if (::lstat(caminho.c_str(), &l) == 0 && !S_ISLNK(l.st_mode) && mesmo(l, a.st)) {
+    if (::lstat(caminho.c_str(), &l) == 0 && !S_ISLNK(l.st_mode) && mesmoarquivo(l, a.st)) {
         nome = caminho;
         return true;
     }
@@ -314,18 +315,18 @@ bool nomede(const arquivo& a, const std::string& caminho, std::string& nome, std
 
 bool nolugar(const std::string& caminho, const arquivo& a) {
     struct stat st;
-    return ::stat(caminho.c_str(), &st) == 0 && mesmo(st, a.st);
+    return ::stat(caminho.c_str(), &st) == 0 && mesmoarquivo(st, a.st);
 }
 
 bool mesmonome(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     const bool ha = ::stat(a.c_str(), &sa) == 0, hb = ::stat(b.c_str(), &sb) == 0;
-    if (ha || hb) return ha && hb && mesmo(sa, sb);
+    if (ha || hb) return ha && hb && mesmoarquivo(sa, sb);
     std::string pa, ba, pb, bb;
     partes(a, pa, ba);
     partes(b, pb, bb);
     return ba == bb && ::stat(pa.c_str(), &sa) == 0 && ::stat(pb.c_str(), &sb) == 0 &&
-           mesmo(sa, sb);
+           mesmoarquivo(sa, sb);
 }
 
 bool mesmaentrada(const std::string& a, const std::string& b) {
@@ -336,7 +337,7 @@ bool mesmaentrada(const std::string& a, const std::string& b) {
     partes(a, pastaa, basea);
     partes(b, pastab, baseb);
     return basea == baseb && ::stat(pastaa.c_str(), &pa) == 0 && ::stat(pastab.c_str(), &pb) == 0 &&
-           mesmo(pa, pb);
+           mesmoarquivo(pa, pb);
 }
 
 bool pontodemontagem(const arquivo& a) {

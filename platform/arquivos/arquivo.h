@@ -99,6 +99,9 @@ gravacao substitui(const std::string& destino, const arquivo* antigo, std::strin
 // Otherwise `caminho` itself is its name.
 bool nomede(const arquivo& a, const std::string& caminho, std::string& nome, std::string& erro);
 
+// Whether `a` and `b`, as fstat or stat found them, are one file.
+bool mesmoarquivo(const struct stat& a, const struct stat& b);
+
 // Whether the name `caminho` leads, now, to the file `a` (links followed by the kernel).
 bool nolugar(const std::string& caminho, const arquivo& a);
 

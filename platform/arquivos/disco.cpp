@@ -100,8 +100,7 @@ std::vector<lido> learquivos(const std::vector<std::string>& nomes) {
         bool feito = false;
         for (std::size_t j = 0; j < i && !feito; ++j) {
             if (r[j].estado <= 0) continue;
-            const bool mesmo =
-                a.st.st_dev == abertos[j].st.st_dev && a.st.st_ino == abertos[j].st.st_ino;
+            const bool mesmo = mesmoarquivo(a.st, abertos[j].st);
             if (!mesmo && !nolugar(nomes[j], a)) continue;
             if (!mesmo && !levolumede(a, r[j].texto, r[j].erro)) r[j].estado = -1;
             l = r[j];
@@ -167,7 +166,7 @@ bool aceitaregistro(const std::string& caminho, const std::vector<int>& entradas
     }
     auto elog = [&](int fd) {
         struct stat st;
-        return ::fstat(fd, &st) == 0 && st.st_dev == log.st.st_dev && st.st_ino == log.st.st_ino;
+        return ::fstat(fd, &st) == 0 && mesmoarquivo(st, log.st);
     };
     for (int fd : entradas)
         if (elog(fd)) erro = "names the input file";

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/idioma.h"
 #include "platform/sinais.h"
 #include "platform/texto.h"
 
@@ -125,8 +126,8 @@ void noregistro(F&& escreve) {
     escreve();
     troca();
     if (errodoregistro) {
-        std::fprintf(stderr, "zuno: %s: log not written: %s\n", registro.nome,
-                     std::strerror(errodoregistro));
+        std::fprintf(stderr, traduz("zuno: %s: log not written: %s\n"), registro.nome,
+                     motivo(errodoregistro));
         comregistro = false;
     }
 }
@@ -361,7 +362,7 @@ std::string tomalinha() {
 }
 
 void falhaes(const char* oque, int erro) {
-    std::fprintf(stderr, "zuno: %s: %s\n", oque, std::strerror(erro));
+    std::fprintf(stderr, "zuno: %s: %s\n", traduz(oque), motivo(erro));
     _exit(1);
 }
 
@@ -387,6 +388,12 @@ void dica(std::string_view texto) {
     poe(texto);
     if (modo.cor) poe("\x1b[22m");
     poe("\n");
+}
+
+void escrevetexto(std::string_view texto) {
+    noregistro([&] { poe(texto); });
+    if (modo.cor) poesgr(39);
+    poe(texto);
 }
 
 void ecoatexto(std::string_view digitado) {

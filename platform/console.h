@@ -165,6 +165,10 @@ void dica(std::string_view texto);
 // Whether dica writes anything, so that a hint is only worked out where it is shown.
 bool temdicas();
 
+// Standard-output text of zuno's own that a format cannot hold, as it stands: --help in the
+// user's language (idioma.h). ASCII, and no control character but the line end.
+void escrevetexto(std::string_view texto);
+
 // Standard-output text that someone typed, shown back as mostravel renders it (NUL bytes too,
 // off a terminal). A long text may be flushed in pieces: nothing of it is kept back.
 void ecoatexto(std::string_view digitado);

@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/idioma.h"
 #include "platform/regras.h"
 #include "platform/texto.h"
 #endif
@@ -204,9 +205,12 @@ void cortahospedeiro() {
     }
 }
 
-void avisahistorico(const char* oque, const std::string& motivo) {
-    std::fprintf(stderr, "zuno: cannot %s history file '%s': %s\n", oque, hist.arquivo.c_str(),
-                 motivo.c_str());
+// `escrita` tells a write from a read.
+void avisahistorico(bool escrita, const std::string& motivo) {
+    std::fprintf(stderr,
+                 escrita ? traduz("zuno: cannot write history file '%s': %s\n")
+                         : traduz("zuno: cannot read history file '%s': %s\n"),
+                 hist.arquivo.c_str(), motivo.c_str());
     hist.arquivo.clear();
 }
 
@@ -217,13 +221,13 @@ void abrehistorico() {
     std::vector<std::string> linhas;
     std::string erro;
     int lido = lehistorico(hist.arquivo, MAX_HISTORICO, linhas, erro);
-    if (lido < 0) return avisahistorico("read", erro);
+    if (lido < 0) return avisahistorico(false, erro);
     for (const std::string& l : linhas)
         if (!l.empty()) add_history(l.c_str());
     if (lido == 0) {
-        if (!criahistorico(hist, erro)) return avisahistorico("write", erro);
+        if (!criahistorico(hist, erro)) return avisahistorico(true, erro);
     } else if (!aparahistorico(hist.arquivo, MAX_HISTORICO, erro)) {
-        return avisahistorico("write", erro);
+        return avisahistorico(true, erro);
     }
 }
 
@@ -234,7 +238,7 @@ void guardahistorico(const std::string& linha) {
     std::string erro;
     if (!juntahistorico(hist.arquivo, linha, erro) ||
         !aparahistorico(hist.arquivo, MAX_HISTORICO, erro))
-        avisahistorico("write", erro);
+        avisahistorico(true, erro);
 }
 
 leitura desiste() {

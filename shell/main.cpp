@@ -12,6 +12,7 @@
 
 #include "platform/arquivos/disco.h"
 #include "platform/console.h"
+#include "platform/idioma.h"
 #include "platform/leitor.h"
 #include "platform/relogio.h"
 #include "platform/sinais.h"
@@ -55,6 +56,8 @@ void preparateclado(zuno::leitor& entrada) {
 
 int main(int argc, char* argv[]) {
     std::setlocale(LC_CTYPE, "");
+    zuno::usaidioma(zuno::escolheidioma(std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                        std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     zuno::opcoes o;
     if (int status = zuno::leopcoes(argc, argv, o)) return status;
     const auto tela = [] {
@@ -80,7 +83,8 @@ int main(int argc, char* argv[]) {
     if (o.roteiro && std::strcmp(o.roteiro, "-") != 0) {
         fd = zuno::abreentrada(o.roteiro);
         if (fd < 0) {
-            std::fprintf(stderr, "zuno: cannot open '%s': %s\n", o.roteiro, std::strerror(errno));
+            std::fprintf(stderr, zuno::traduz("zuno: cannot open '%s': %s\n"), o.roteiro,
+                         zuno::motivo(errno));
             return 1;
         }
     }
@@ -91,18 +95,21 @@ int main(int argc, char* argv[]) {
         ssize_t n = ::pread(fd, &inicio[0], inicio.size(), 0);
         inicio.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
         if (zuno::pareceimagem(inicio)) {
-            std::fprintf(stderr, "zuno: %s: a volume file, not a script: give it as --volume=%s\n",
+            std::fprintf(stderr,
+                         zuno::traduz("zuno: %s: a volume file, not a script: give it as "
+                                      "--volume=%s\n"),
                          o.roteiro, o.roteiro);
             return 1;
         }
     }
     // As cat refuses it: every message would be read back as a command, without end.
     if (zuno::entradaehsaida(fd)) {
-        std::fprintf(stderr, "zuno: %s: input file is output file\n", fd == 0 ? "-" : o.roteiro);
+        std::fprintf(stderr, zuno::traduz("zuno: %s: input file is output file\n"),
+                     fd == 0 ? "-" : o.roteiro);
         return 1;
     }
     if (o.interativo && fd != 0 && zuno::entradaehsaida(0)) {
-        std::fprintf(stderr, "zuno: -: input file is output file\n");
+        std::fprintf(stderr, zuno::traduz("zuno: %s: input file is output file\n"), "-");
         return 1;
     }
     // Every file of the run is accepted before any is written, so that a run refused for one
@@ -160,8 +167,8 @@ int main(int argc, char* argv[]) {
     bool guardado = guarda.fecha();
     if (!o.volume && o.origem && zuno::gtrocas != trocasantes)
         std::fprintf(stderr,
-                     "zuno: %s: only looked at: this session's changes are not saved (keep them "
-                     "with --volume=FILE)\n",
+                     zuno::traduz("zuno: %s: only looked at: this session's changes are not "
+                                  "saved (keep them with --volume=FILE)\n"),
                      o.origem);
     zuno::fechatela();
     zuno::terminacomsinal();

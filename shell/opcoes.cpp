@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/idioma.h"
 #include "shell/shell.h"
 
 namespace zuno {
@@ -44,8 +47,39 @@ const struct option longas[] = {
 };
 
 int erroduso(const char* programa) {
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", programa);
+    std::fprintf(stderr, traduz("Try '%s --help' for more information.\n"), programa);
     return 2;
+}
+
+// getopt_long's complaint about argv[optind - 1], in the words that glibc's getopt uses,
+// translated: its own messages come in the language of the C library's catalog, when it has
+// one. `c` is what getopt_long returned, ':' for a missing argument, '?' for the rest.
+// "--frob" -> "zuno: unrecognized option '--frob'"; "--ver" -> "... is ambiguous; ..."
+void queixa(int c, const char* arg) {
+    const char* nome = nullptr;  // the long option that optopt names
+    for (const option* l = longas; l->name; ++l)
+        if (optopt != 0 && l->val == optopt) nome = l->name;
+    if (c == ':') {
+        if (nome) std::fprintf(stderr, traduz("zuno: option '--%s' requires an argument\n"), nome);
+        else std::fprintf(stderr, traduz("zuno: option requires an argument -- '%c'\n"), optopt);
+    } else if (nome) {
+        std::fprintf(stderr, traduz("zuno: option '--%s' doesn't allow an argument\n"), nome);
+    } else if (optopt != 0) {
+        std::fprintf(stderr, traduz("zuno: invalid option -- '%c'\n"), optopt);
+    } else {
+        // A long option that no name begins with, or that begins several.
+        const std::string_view dado(arg);
+        const std::string_view prefixo = dado.substr(2, dado.find('=') - 2);
+        std::string quais;
+        for (const option* l = longas; l->name; ++l)
+            if (std::string_view(l->name).substr(0, prefixo.size()) == prefixo)
+                quais += std::string(" '--") + l->name + "'";
+        if (quais.find(' ', 1) == std::string::npos)
+            std::fprintf(stderr, traduz("zuno: unrecognized option '%s'\n"), arg);
+        else
+            std::fprintf(stderr, traduz("zuno: option '%s' is ambiguous; possibilities:%s\n"), arg,
+                         quais.c_str());
+    }
 }
 
 }  // namespace
@@ -63,8 +97,8 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
     argc = static_cast<int>(args.size()) - 1;
     argv = args.data();
     optind = 0;  // glibc: start a fresh scan (the tests read several command lines)
-    opterr = 1;  // getopt_long reports an unknown or ill-used option itself
-    for (int c; (c = getopt_long(argc, argv, "i", longas, nullptr)) != -1;) {
+    opterr = 0;  // an unknown or ill-used option is told by queixa, in the user's language
+    for (int c; (c = getopt_long(argc, argv, ":i", longas, nullptr)) != -1;) {
         switch (c) {
         case OP_ECO: o.eco = true; break;
         case OP_AJUDA: o.ajuda = true; break;
@@ -75,7 +109,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         case OP_REGISTRO: {  // a file's name, which an empty one is not
             const char* opcao = c == OP_VOLUME ? "volume" : c == OP_ORIGEM ? "from" : "log";
             if (!*optarg) {
-                std::fprintf(stderr, "zuno: --%s needs a file name\n", opcao);
+                std::fprintf(stderr, traduz("zuno: --%s needs a file name\n"), opcao);
                 return erroduso(programa);
             }
             (c == OP_VOLUME ? o.volume : c == OP_ORIGEM ? o.origem : o.registro) = optarg;
@@ -88,14 +122,14 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         case OP_RELOGIO:
             if (!lemomento(optarg, o.data, o.hora)) {
                 std::fprintf(stderr,
-                             "zuno: invalid --clock '%s': give 'YYYY-MM-DD HH:MM[:SS]' or "
-                             "'@SECONDS'\n",
+                             traduz("zuno: invalid --clock '%s': give 'YYYY-MM-DD "
+                                    "HH:MM[:SS]' or '@SECONDS'\n"),
                              optarg);
                 return 2;
             }
             o.relogiofixo = true;
             break;
-        default: return erroduso(programa);
+        default: queixa(c, argv[optind - 1]); return erroduso(programa);
         }
     }
     if (optind < argc) o.roteiro = argv[optind++];
@@ -105,7 +139,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         while (optind < argc) o.comparados.push_back(argv[optind++]);
     }
     if (optind < argc) {
-        std::fprintf(stderr, "zuno: extra operand '%s'\n", argv[optind]);
+        std::fprintf(stderr, traduz("zuno: extra operand '%s'\n"), argv[optind]);
         return erroduso(programa);
     }
     // A comparison runs no session, and --dates is a comparison's alone.
@@ -118,15 +152,18 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
                         : o.estrito     ? "--strict"
                                         : nullptr;
     if (o.esperado && sobra) {
-        std::fprintf(stderr, "zuno: --compare runs no session: %s has nothing to do\n", sobra);
+        std::fprintf(stderr, traduz("zuno: --compare runs no session: %s has nothing to do\n"),
+                     sobra);
         return erroduso(programa);
     }
     if ((o.datas || o.csv) && !o.esperado) {
-        std::fprintf(stderr, "zuno: %s goes with --compare\n", o.datas ? "--dates" : "--csv");
+        std::fprintf(stderr, traduz("zuno: %s goes with --compare\n"),
+                     o.datas ? "--dates" : "--csv");
         return erroduso(programa);
     }
     if (o.esperado && !o.roteiro) {
-        std::fprintf(stderr, "zuno: --compare needs the volume to compare with '%s'\n", o.esperado);
+        std::fprintf(stderr, traduz("zuno: --compare needs the volume to compare with '%s'\n"),
+                     o.esperado);
         return erroduso(programa);
     }
     // A comparison reads each file once, whole, as a file: standard input is no volume file.
@@ -134,7 +171,8 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
     lidos.insert(lidos.end(), o.comparados.begin(), o.comparados.end());
     for (const char* arquivo : lidos) {
         if (o.esperado && (!std::strcmp(arquivo, "-") || !std::strcmp(arquivo, "/dev/stdin"))) {
-            std::fprintf(stderr, "zuno: --compare reads volume files: '%s' is standard input\n",
+            std::fprintf(stderr,
+                         traduz("zuno: --compare reads volume files: '%s' is standard input\n"),
                          arquivo);
             return erroduso(programa);
         }
@@ -143,7 +181,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
 }
 
 void mostrauso() {
-    printf(
+    escrevetexto(traduz(
         "Usage: zuno [OPTION]... [SCRIPT]\n"
         "The shell of ZUNO 99, Kernel 1.6.1, on a file system held in memory.\n"
         "Reads its commands from SCRIPT, or from standard input when SCRIPT is - or absent.\n"
@@ -156,9 +194,7 @@ void mostrauso() {
         "                    in each file that follows, and run nothing: status 0 when\n"
         "                    all agree, 1 when one differs, 2 when one cannot be read\n"
         "      --dates       in a comparison, dates and times count too\n"
-        "      --csv         in a comparison, one row per file, as a spreadsheet reads\n"_f);
-    // In two formats: one as long as both is more than clang evaluates at compile time.
-    printf(
+        "      --csv         in a comparison, one row per file, as a spreadsheet reads\n"
         "  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n"
         "      --strict      stop a script at the first command refused: status 3\n"
         "      --echo        show each line read from a script after its prompt\n"
@@ -169,7 +205,7 @@ void mostrauso() {
         "      --help        print this help and exit\n"
         "      --version     print the version and exit\n"
         "\n"
-        "At the # prompt, ajuda lists the commands. The manual: man zuno.\n"_f);
+        "At the # prompt, ajuda lists the commands. The manual: man zuno.\n"));
 }
 
 void mostraversao() {

@@ -6,6 +6,7 @@
 
 #include "commands/comandos.h"
 #include "platform/console.h"
+#include "platform/idioma.h"
 #include "shell/dicas.h"
 #include "views/visoes.h"
 #include "volume/caminho.h"
@@ -69,11 +70,10 @@ void despacha() {
 void paraem(const leitor& entrada, std::string_view linha, bool longa, const char* nome) {
     descarrega();
     if (entrada.nasegunda()) nome = "-";  // standard input, after the script (-i)
-    const std::string texto = longa ? std::string("a line too long") : std::string(linha);
-    std::fputs(linhasdefora("zuno: " + std::string(nome) + ":" +
-                            std::to_string(entrada.numerodalinha()) + ": " + texto + ": refused\n")
-                   .c_str(),
-               stderr);
+    const std::string texto = longa ? std::string(traduz("a line too long")) : std::string(linha);
+    const std::string l = formata(traduz("zuno: %s:%zu: %s: refused\n"), nome,
+                                  entrada.numerodalinha(), texto.c_str());
+    std::fputs(linhasdefora(l).c_str(), stderr);
 }
 
 }  // namespace

@@ -619,8 +619,10 @@ process.on('exit', () => fs.rmSync(pasta, {recursive: true, force: true}));
 // The native program on the volume file `arquivo`, named as the page names it (without its
 // folder), `entrada` typed at it from a pipe.
 function nativo(arquivo, entrada, ...opcoes) {
+  // In Portuguese, as the page runs it.
   const r = spawnSync(path.resolve(PROGRAMA), [...opcoes, '--volume', path.basename(arquivo)],
-                      {cwd: path.dirname(arquivo), input: entrada, encoding: 'utf8'});
+                      {cwd: path.dirname(arquivo), input: entrada, encoding: 'utf8',
+                       env: {...process.env, LANGUAGE: 'pt_BR'}});
   return {status: r.status, saida: r.stdout, erro: r.stderr};
 }
 
@@ -807,7 +809,7 @@ test('the storage control: the volume kept across reloads and sessions while it 
     await p.page.reload();
     await p.prompt();
     assert.equal((await p.linhas((await p.cursor()).y - 1))[0],
-                 'zuno: volume.json: version 2: this zuno reads version 1');
+                 'zuno: volume.json: na linha 1, coluna 38: versao 2: este zuno le a versao 1');
     await vazio();
 
     // Off again: what was kept is forgotten.
@@ -1059,11 +1061,11 @@ test('a lab by link: ?volume= beside the page, refused as natively; #volume= mad
     assert.equal((await p.linhas((await p.cursor()).y - 1))[0], ' Arquivo nao encontrado');
     await p.fecha();
     p = await Pagina.abre(endereco + 'index.html?volume=nenhum.json');
-    assert.match((await p.linhas((await p.cursor()).y - 1))[0], /^zuno: nenhum\.json: cannot be fetched: 404\b/);
+    assert.match((await p.linhas((await p.cursor()).y - 1))[0], /^zuno: nenhum\.json: não pode ser buscado: 404\b/);
     await p.fecha();
     p = await Pagina.abre(endereco + 'index.html?volume=..%2Fsegredo.json');
     assert.equal((await p.linhas((await p.cursor()).y - 1))[0],
-                 "zuno: ../segredo.json: not a file's name in the page's folder");
+                 "zuno: ../segredo.json: não é o nome de um arquivo da pasta da página");
   } finally {
     await p.fecha();
     if (contexto) await contexto.close();
@@ -1318,7 +1320,7 @@ test('nothing let in from the address: control characters shown as ?, a bomb giv
   let p = await Pagina.abre(endereco + 'index.html?volume=a%1B%5B2J%1B%5D8%3B%3Bhttp%3A%2F%2Fx%1B%5Cb.json');
   try {
     assert.deepEqual((await p.tela()).slice(0, 7), BANNER.slice(0, 7));
-    assert.equal(await p.acima(), 'zuno: a?[2J?]8;;http://x?\\b.json: not a file\'s name in the page\'s folder');
+    assert.equal(await p.acima(), 'zuno: a?[2J?]8;;http://x?\\b.json: não é o nome de um arquivo da pasta da página');
     const f = arquivo('\x1b]8;;x\x1b\\y.json', '{oops');
     const mensagem = recusa(f);
     await p.abrevolume(f);
@@ -1351,7 +1353,7 @@ test('nothing let in from the address: control characters shown as ?, a bomb giv
     const inicio = Date.now();
     await p.page.goto(endereco + 'index.html#nome=bomba.json&volume=' + bomba);
     await p.prompt();
-    assert.equal(await p.acima(), 'zuno: bomba.json: larger than 4 MiB, no volume is');
+    assert.equal(await p.acima(), 'zuno: bomba.json: maior que 4 MiB, o que nenhum volume e');
     const infladas = await p.le(() => window.infladas);
     console.log(`# the bomb of 256 MiB in a link of ${bomba.length} characters: given up after ` +
                 `${infladas} bytes inflated, ${Date.now() - inicio} ms from the address to the prompt`);
@@ -1367,7 +1369,7 @@ test('nothing let in from the address: control characters shown as ?, a bomb giv
     const antes = pedidos.length;
     p = await Pagina.abre(endereco + 'index.html?volume=' + nome);
     try {
-      assert.equal(await p.acima(), `zuno: ${visto}: not a file's name in the page's folder`);
+      assert.equal(await p.acima(), `zuno: ${visto}: não é o nome de um arquivo da pasta da página`);
       assert.deepEqual(pedidos.slice(antes).filter((u) => !/^\/(index\.html\?volume=|[a-z]+\.(js|css)$)/.test(u)), []);
     } finally {
       await p.fecha();
@@ -1615,8 +1617,8 @@ test('a save the browser refuses is said as natively, before the next prompt', a
     const y = (await p.cursor()).y;
     assert.deepEqual(await p.linhas(y - 3, y + 1), [  // the terminal wraps it at 80 columns
       '#criad cheio',
-      "zuno: volume.json: not saved: the browser's storage refused it (full, or turned",
-      'off)',
+      'zuno: volume.json: nao gravado: o armazenamento do navegador recusou (cheio, ou',
+      'desligado)',
       '#']);
     await p.comando('verd');  // the session goes on, and tries again only after a change
     assert.match((await p.linhas((await p.cursor()).y - 3))[0], /^cheio +<DIR> /);

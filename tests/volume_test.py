@@ -118,36 +118,36 @@ class Recusa(Pasta):
     # Each file (bytes, or None for a directory) and the line on stderr that refuses it.
     CASOS = [
         ("not JSON", b'{"format": "zuno-volume",\n  "version": 1,\n  oops\n}\n',
-         "not JSON: at line 3, column 3: syntax error while parsing object key - invalid "
+         "at line 3, column 3: not JSON: syntax error while parsing object key - invalid "
          "literal; expected string literal"),
-        ("empty", b"", "not JSON: at line 1, column 1: syntax error while parsing value - "
+        ("empty", b"", "at line 1, column 1: not JSON: syntax error while parsing value - "
                        "unexpected end of input; expected '[', '{', or a literal"),
         ("not UTF-8", b'{"format": "zuno-volume", "version": 1, "x": "\xe9"}',
-         "not JSON: at line 1, column 48: syntax error while parsing value - invalid string: "
+         "at line 1, column 48: not JSON: syntax error while parsing value - invalid string: "
          "ill-formed UTF-8 byte"),
         ("another format", b'{"format": "zip"}\n',
-         'not a zuno volume: no "format": "zuno-volume"'),
+         'at line 1, column 12: not a zuno volume: no "format": "zuno-volume"'),
         ("another version", b'{"format": "zuno-volume", "version": 2}\n',
-         "version 2: this zuno reads version 1"),
+         "at line 1, column 38: version 2: this zuno reads version 1"),
         ("a field missing", b'{"format": "zuno-volume", "version": 1, "limits": "bytes", '
-                            b'"files": []}\n', 'no field "directories"'),
+                            b'"files": []}\n', 'at line 1, column 1: no field "directories"'),
         ("a field of the wrong type", bom('"directories": [], "files": {}'),
-         "files: not an array"),
+         "at line 1, column 88: files: not an array"),
         ("a name too long", bom('"directories": [%s], "files": []' % entrada("abcdefghi")),
-         "directories[0].name: longer than 8 characters"),
+         "at line 1, column 85: directory 1 in \\: name: longer than 8 characters"),
         ("too many files",
          bom('"directories": [], "files": [%s]' % ", ".join(
              arquivo("f%d" % i, 1, "[%d]" % i) for i in range(11))),
-         "files: 11 files, more than 10"),
+         "at line 1, column 88: files: 11 files, more than 10"),
         ("a granule out of range", bom('"directories": [], "files": [%s]'
                                        % arquivo(granulos="[255, 256]")),
-         "files[0].granules[1]: 256 is not from 0 to 255"),
+         "at line 1, column 190: f: granules[1]: 256 is not from 0 to 255"),
         ("a granule in two chains", bom('"directories": [%s], "files": [%s]'
                                         % (entrada(granulo=2), arquivo())),
-         "files[0].granules[1]: granule 2 in two chains"),
+         "at line 1, column 303: f: granules[1]: granule 2 in two chains"),
         ("a chain that does not fit its size", bom('"directories": [], "files": [%s]'
                                                    % arquivo(tamanho=1025)),
-         "files[0].granules: 2 granules for a size of 1025, which takes 3"),
+         "at line 1, column 185: f: granules: 2 granules for a size of 1025, which takes 3"),
         ("two entries of one name", bom('"directories": [%s, %s], "files": []'
                                         % (entrada("a", "x", 0), entrada("a", "x", 1))),
          "broken volume: RAIZ dirs: two entries named a.x"),
@@ -580,9 +580,9 @@ class Origem(Pasta):
             (["--from=nada.json", "--volume=ana.json"],
              "zuno: nada.json: No such file or directory\n"),
             (["--from=ruim.json", "--volume=ana.json"],
-             "zuno: ruim.json: not JSON: at line 1, column 1: syntax error while parsing value "
+             "zuno: ruim.json: at line 1, column 1: not JSON: syntax error while parsing value "
              "- invalid literal\n"),
-            (["--from=ruim.json"], "zuno: ruim.json: not JSON: at line 1, column 1: syntax "
+            (["--from=ruim.json"], "zuno: ruim.json: at line 1, column 1: not JSON: syntax "
                                    "error while parsing value - invalid literal\n"),
             (["--from=aula.json", "--volume=aula.json"],
              "zuno: aula.json: --from and --volume name the same file\n"),
@@ -717,10 +717,10 @@ class Arquivos(Pasta):
             (["--log=v.json"], "v.json: a volume file, not a log"),
             (["--volume=ana.json", "--log=novo.log"], "ana.json: in use by another process"),
             (["--volume=ruim.json", "--log=novo.log"],
-             "ruim.json: not JSON: at line 1, column 1: syntax error while parsing value - "
+             "ruim.json: at line 1, column 1: not JSON: syntax error while parsing value - "
              "invalid literal"),
             (["--from=ruim.json", "--log=novo.log"],
-             "ruim.json: not JSON: at line 1, column 1: syntax error while parsing value - "
+             "ruim.json: at line 1, column 1: not JSON: syntax error while parsing value - "
              "invalid literal"),
             (["--volume=n.json", "--log=./n.json"], "./n.json: names the volume's file"),
             (["--volume=./n.json", "--log=n.json"], "n.json: names the volume's file"),
@@ -779,10 +779,10 @@ class Arquivos(Pasta):
             (["--log=fifo"], 1, "zuno: fifo: not a regular file\n"),
             (["--volume=fifo"], 1, "zuno: fifo: not a regular file\n"),
             (["--volume=meio.json"], 1,
-             "zuno: meio.json: not JSON: at line 2, column 1: syntax error while parsing object "
+             "zuno: meio.json: at line 2, column 1: not JSON: syntax error while parsing object "
              "key - unexpected end of input; expected string literal\n"),
             (["--volume=longo.json"], 1,
-             "zuno: longo.json: not JSON: at line 1, column 5012: syntax error while parsing "
+             "zuno: longo.json: at line 1, column 5012: not JSON: syntax error while parsing "
              "value - invalid string: control character U+0001 (SOH) must be escaped to "
              "\\u0001\n"),
             (["--compare=v.json", "-"], 2,

@@ -7,7 +7,7 @@ set -eu
 
 # Build and run: the compiler, CMake, GNU readline for the line editor, nlohmann-json for the
 # volume file.
-programa="cmake make g++ libreadline-dev nlohmann-json3-dev"
+programa="cmake make g++ libreadline-dev nlohmann-json3-dev gettext"
 # Every test of `cmake --workflow --preset test` and of .ci/run; the web page's test builds
 # the site with emscripten, runs `npm ci` and drives Chromium, whose fonts draw the page.
 testes="libgtest-dev python3 python3-pyte groff-base bsdutils clang libclang-rt-14-dev

@@ -10,6 +10,7 @@
 
 #include "platform/arquivos/disco.h"
 #include "platform/console.h"
+#include "platform/idioma.h"
 #include "platform/relogio.h"
 #include "volume/granulos.h"
 #include "volume/imagem.h"
@@ -48,7 +49,7 @@ copia copiaentrada(const dados* e, bool diretorio) {
 // The volume of the file `nome`, read as `l`, as a copy of its root, or false after its line on
 // stderr.
 bool copiavolume(const char* nome, lido& l, copia& r) {
-    if (l.estado == 0) l.erro = std::strerror(ENOENT);
+    if (l.estado == 0) l.erro = motivo(ENOENT);
     bool certo = l.estado > 0 && levolume(l.texto, l.erro);
     if (certo) {
         r = copiaentrada(raiz, true);
@@ -61,7 +62,7 @@ bool copiavolume(const char* nome, lido& l, copia& r) {
 }
 
 // "carta.txt", "docs" (no dot when there is no extension).
-std::string nomecompleto(const copia& e) { return e.ext.empty() ? e.nome : e.nome + "." + e.ext; }
+std::string nomecompleto(const copia& e) { return nomedigitado(e.nome, e.ext); }
 
 // "11 12" and "1 2" for the chain 1, 2.
 std::string escrevecadeia(const std::vector<int16_t>& cadeia, int soma) {

@@ -52,10 +52,10 @@ struct comparacao {
 // stream): one file alone as above, with nothing written when it agrees; several in blocks, or
 // as the report. Returns the worst of the files: 0 when every one agrees, 1 when one differs,
 // 2 when one cannot be used. A file that cannot be used has one line on stderr, as --volume
-// refuses it ("zuno: aluno.json: Is a directory", "zuno: aluno.json: files[0].size: ...");
-// when it is `esperado`, nothing is written on stdout and each of `alunos` that cannot be used
-// says so too. A file is only read, once however many names give it: it may be read-only,
-// locked or anyone's.
+// refuses it ("zuno: aluno.json: Is a directory", "zuno: aluno.json: at line 9, column 20:
+// carta.txt: size: ..."); when it is `esperado`, nothing is written on stdout and each of `alunos`
+// that cannot be used says so too. A file is only read, once however many names give it: it may be
+// read-only, locked or anyone's.
 int comparavolumes(const char* esperado, const std::vector<const char*>& alunos,
                    const comparacao& como);
 

@@ -236,9 +236,11 @@ TEST_F(Compara, RefusesAFileAsTheVolumeOptionDoes) {
         {"bom.json", "pasta", 2, "zuno: pasta: Is a directory\n"},
         {"fila", "bom.json", 2, "zuno: fila: not a regular file\n"},
         {"bom.json", "mau.json", 2,
-         "zuno: mau.json: files[0].granules: 1 granules for a size of 600, which takes 2\n"},
+         "zuno: mau.json: at line 1, column 191: carta.txt: granules: 1 granules for a size of "
+         "600, which takes 2\n"},
         {"mau.json", "pasta", 2,
-         "zuno: mau.json: files[0].granules: 1 granules for a size of 600, which takes 2\n"
+         "zuno: mau.json: at line 1, column 191: carta.txt: granules: 1 granules for a size of "
+         "600, which takes 2\n"
          "zuno: pasta: Is a directory\n"},
         {"bom.json", "leitura.json", 0, ""},
     };

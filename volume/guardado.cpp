@@ -1,7 +1,9 @@
 #include "volume/guardado.h"
 
+#include <cerrno>
 #include <cstdio>
 
+#include "platform/idioma.h"
 #include "volume/granulos.h"
 #include "volume/imagem.h"
 #include "volume/volume.h"
@@ -32,7 +34,7 @@ void volumeguardado::solta() {
 bool volumeguardado::leorigem(const char* origem) {
     lido l = learquivo(origem);
     iniciavolume();
-    if (l.estado == 0) l.erro = "No such file or directory";
+    if (l.estado == 0) l.erro = motivo(ENOENT);
     if (l.estado > 0 && levolume(l.texto, l.erro)) return true;
     std::fprintf(stderr, "zuno: %s: %s\n", origem, l.erro.c_str());
     return false;
@@ -40,7 +42,7 @@ bool volumeguardado::leorigem(const char* origem) {
 
 bool volumeguardado::abre(const char* origem) {
     if (origem && mesmoarquivo(nome, origem)) {
-        std::fprintf(stderr, "zuno: %s: --from and --volume name the same file\n", nome);
+        std::fprintf(stderr, traduz("zuno: %s: --from and --volume name the same file\n"), nome);
         return false;
     }
     std::string texto, erro;
@@ -67,7 +69,7 @@ bool volumeguardado::comeca() {
     if (fazer && gravar(escrevevolume(), erro) == gravacao::FALHOU) {
         fechaarquivo();
         aberto = false;
-        std::fprintf(stderr, "zuno: %s: cannot be made: %s\n", nome, erro.c_str());
+        std::fprintf(stderr, traduz("zuno: %s: cannot be made: %s\n"), nome, erro.c_str());
         return false;
     }
     feito = fazer;
@@ -92,14 +94,15 @@ bool volumeguardado::grava() {
     case gravacao::FEITA: break;
     case gravacao::SEMPASTA:
         if (!avisadapasta)
-            std::fprintf(stderr, "zuno: %s: saved, but its folder could not be synced: %s\n", nome,
+            std::fprintf(stderr,
+                         traduz("zuno: %s: saved, but its folder could not be synced: %s\n"), nome,
                          erro.c_str());
         avisadapasta = true;
         break;
     case gravacao::FALHOU:
         // The same state failing for the same reason once more is not told twice.
         if (!mesma || erro != falha)
-            std::fprintf(stderr, "zuno: %s: not saved: %s\n", nome, erro.c_str());
+            std::fprintf(stderr, traduz("zuno: %s: not saved: %s\n"), nome, erro.c_str());
         falha = erro;
         return false;
     }

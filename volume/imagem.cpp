@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/idioma.h"
 #include "platform/texto.h"
 #include "volume/granulos.h"
 #include "volume/verifica.h"
@@ -175,54 +176,66 @@ std::string limpalinha(const std::string& s) {
 }
 
 // Builds a tree from the parsed file into the live volume's fresh root; the caller puts the
-// earlier volume back when it fails. `onde` names the place in the file for messages:
-// "directories[0].files[2].size".
+// earlier volume back when it fails. `onde` is the path of a value in the file, which a
+// failure keeps for its message (descreve): "directories[0].files[2].size".
 struct montador {
     bool utf8;                  // the file's "limits"
     bool usado[NUM_GRAN] = {};  // granules claimed so far
-    std::string erro;
+    std::string erro;           // what is wrong, at `ondefalha`
+    std::string ondefalha;
+    std::string chavefalha;   // a key of the object at ondefalha that the fault is at, if any
+    bool nolugar = true;      // the fault is at ondefalha, not in the volume as a whole
+    bool nomeiacampo = true;  // the message names the field at ondefalha (erro names it not)
 
-    bool falha(const std::string& onde, const std::string& oque) {
-        erro = (onde.empty() ? "" : onde + ": ") + oque;
+    bool falha(const std::string& onde, const std::string& oque, bool campo = true) {
+        ondefalha = onde;
+        chavefalha.clear();
+        erro = oque;
+        nomeiacampo = campo;
         return false;
     }
 
     // Only the fields in `nomes` may stand in `j`, and every one of them must.
     bool campos(const json& j, const std::string& onde, std::initializer_list<const char*> nomes) {
-        if (!j.is_object()) return falha(onde, "not an object");
+        if (!j.is_object()) return falha(onde, traduz("not an object"));
         for (const char* n : nomes)
-            if (!j.contains(n)) return falha(onde, std::string("no field \"") + n + "\"");
+            if (!j.contains(n)) return falha(onde, formata(traduz("no field \"%s\""), n));
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool conhecido = false;
             for (const char* n : nomes) conhecido = conhecido || it.key() == n;
-            if (!conhecido) return falha(onde, "unknown field " + citatexto(it.key()));
+            if (!conhecido) {
+                falha(onde, formata(traduz("unknown field %s"), citatexto(it.key()).c_str()));
+                chavefalha = it.key();
+                return false;
+            }
         }
         return true;
     }
 
     bool inteiro(const json& j, const std::string& onde, int64_t min, int64_t max, int64_t& v) {
-        if (!j.is_number_integer()) return falha(onde, "not a whole number");
+        if (!j.is_number_integer()) return falha(onde, traduz("not a whole number"));
         v = j.get<int64_t>();
         if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
             v = INT64_MAX;
         if (v < min || v > max)
-            return falha(onde, std::to_string(v) + " is not from " + std::to_string(min) + " to " +
-                                   std::to_string(max));
+            return falha(onde,
+                         formata(traduz("%lld is not from %lld to %lld"), static_cast<long long>(v),
+                                 static_cast<long long>(min), static_cast<long long>(max)));
         return true;
     }
 
     bool nome(const json& j, const std::string& onde, int limite, char* destino,
               std::size_t tamanho) {
-        if (!j.is_string()) return falha(onde, "not a string");
+        if (!j.is_string()) return falha(onde, traduz("not a string"));
         std::string bytes;
         if (!desescapanome(j.get<std::string>(), bytes))
-            return falha(onde, "a backslash that does not begin \\xHH");
+            return falha(onde, traduz("a backslash that does not begin \\xHH"));
         // None of these can be typed in a name: the path syntax splits at the first two, a
         // line ends at the third, and what follows a NUL byte is not kept.
         if (bytes.find_first_of(std::string(".\\\n\0", 4)) != std::string::npos)
-            return falha(onde, "holds a dot, a backslash, a line end or a NUL byte");
+            return falha(onde, traduz("holds a dot, a backslash, a line end or a NUL byte"));
         if (bytes.size() >= tamanho || contacaracteres(bytes, utf8) > std::size_t(limite))
-            return falha(onde, "longer than " + std::to_string(limite) + " characters");
+            return falha(onde, formata(traduz("longer than %d characters"), limite));
         copianome(destino, tamanho, bytes.c_str());
         return true;
     }
@@ -245,16 +258,16 @@ struct montador {
         };
         int d[3], t[4];
         if (!jd.is_string() || !le(jd.get<std::string>(), "9999-99-99", d))
-            return falha(onde + ".date", "not a date written YYYY-MM-DD");
+            return falha(onde + ".date", traduz("not a date written YYYY-MM-DD"));
         if (!jt.is_string() || !le(jt.get<std::string>(), "99:99:99.99", t))
-            return falha(onde + ".time", "not a time written HH:MM:SS.hh");
+            return falha(onde + ".time", traduz("not a time written HH:MM:SS.hh"));
         static const int dias[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
         bool bissexto = (d[0] % 4 == 0 && d[0] % 100 != 0) || d[0] % 400 == 0;
         if (d[1] < 1 || d[1] > 12 || d[2] < 1 || d[2] > dias[d[1] - 1] ||
             (d[1] == 2 && d[2] == 29 && !bissexto))
-            return falha(onde + ".date", "no such day");
+            return falha(onde + ".date", traduz("no such day"));
         if (t[0] > 23 || t[1] > 59 || t[2] > 59)
-            return falha(onde + ".time", "no such time of day");
+            return falha(onde + ".time", traduz("no such time of day"));
         e->d =
             date{static_cast<int16_t>(d[0]), static_cast<int8_t>(d[2]), static_cast<int8_t>(d[1])};
         e->t = time{static_cast<uint8_t>(t[1]), static_cast<uint8_t>(t[0]),
@@ -265,7 +278,9 @@ struct montador {
     bool granulo(const json& j, const std::string& onde, int16_t& g) {
         int64_t v;
         if (!inteiro(j, onde, 0, NUM_GRAN - 1, v)) return false;
-        if (usado[v]) return falha(onde, "granule " + std::to_string(v) + " in two chains");
+        if (usado[v])
+            return falha(onde,
+                         formata(traduz("granule %lld in two chains"), static_cast<long long>(v)));
         usado[v] = true;
         g = static_cast<int16_t>(v);
         return true;
@@ -292,12 +307,11 @@ struct montador {
         e->tamanho = static_cast<int32_t>(tamanho);
         const json& cadeia = j["granules"];
         const std::string ondeg = onde + ".granules";
-        if (!cadeia.is_array()) return falha(ondeg, "not an array");
+        if (!cadeia.is_array()) return falha(ondeg, traduz("not an array"));
         const std::size_t precisa = static_cast<std::size_t>(contagran(e->tamanho));
         if (cadeia.size() != precisa)
-            return falha(ondeg, std::to_string(cadeia.size()) + " granules for a size of " +
-                                    std::to_string(tamanho) + ", which takes " +
-                                    std::to_string(precisa));
+            return falha(ondeg, formata(traduz("%zu granules for a size of %lld, which takes %zu"),
+                                        cadeia.size(), static_cast<long long>(tamanho), precisa));
         int16_t lista[NUM_GRAN];  // precisa is at most NUM_GRAN, the size's limit
         for (std::size_t i = 0; i < precisa; ++i)
             if (!granulo(cadeia[i], ondeg + "[" + std::to_string(i) + "]", lista[i])) return false;
@@ -311,19 +325,19 @@ struct montador {
         const std::string prefixo = onde.empty() ? "" : onde + ".";
         const json& dirs = j["directories"];
         const json& arqs = j["files"];
-        if (!dirs.is_array()) return falha(prefixo + "directories", "not an array");
-        if (!arqs.is_array()) return falha(prefixo + "files", "not an array");
+        if (!dirs.is_array()) return falha(prefixo + "directories", traduz("not an array"));
+        if (!arqs.is_array()) return falha(prefixo + "files", traduz("not an array"));
         if (dirs.size() > std::size_t(MAX_DIR))
-            return falha(
-                prefixo + "directories",
-                std::to_string(dirs.size()) + " directories, more than " + std::to_string(MAX_DIR));
+            return falha(prefixo + "directories",
+                         formata(traduz("%zu directories, more than %d"), dirs.size(), MAX_DIR));
         if (arqs.size() > std::size_t(MAX_ARQ))
-            return falha(prefixo + "files", std::to_string(arqs.size()) + " files, more than " +
-                                                std::to_string(MAX_ARQ));
+            return falha(prefixo + "files",
+                         formata(traduz("%zu files, more than %d"), arqs.size(), MAX_ARQ));
         // A path names at most MAX_COMP components, the entry itself the last of them.
         if (profundidade >= MAX_COMP && (!dirs.empty() || !arqs.empty()))
-            return falha(onde, "entries deeper than a path of " + std::to_string(MAX_COMP) +
-                                   " components reaches");
+            return falha(
+                onde,
+                formata(traduz("entries deeper than a path of %d components reaches"), MAX_COMP));
         apoio** fim = &d->dir;
         for (std::size_t i = 0; i < dirs.size(); ++i) {
             const std::string o = prefixo + "directories[" + std::to_string(i) + "]";
@@ -348,14 +362,61 @@ struct montador {
     }
 };
 
-// The parser's own message without its prefix and without the bytes it last read, which may
-// be anything, "'; " included: "at line 3, column 5: syntax error while parsing object key -
-// invalid literal; expected string literal". What follows those bytes can only be "; expected"
-// and the name of a token, so the end is matched against those names, never searched for.
-// Columns count from 1: the parser says 0 for a place at the very start of a line.
-std::string semprefixo(const char* oque) {
+// The parser's words, each marked for the catalog: the part of the text it was reading, the
+// tokens it names, and the lexer's reasons.
+const char* const PARTES[] = {
+    traduzivel("value"),
+    traduzivel("object key"),
+    traduzivel("object separator"),
+    traduzivel("object"),
+    traduzivel("array"),
+    traduzivel("true literal"),
+    traduzivel("false literal"),
+    traduzivel("null literal"),
+    traduzivel("string literal"),
+    traduzivel("number literal"),
+    traduzivel("end of input"),
+    traduzivel("'[', '{', or a literal"),
+    traduzivel("invalid literal"),
+    traduzivel("invalid number; expected digit after '-'"),
+    traduzivel("invalid number; expected digit after '.'"),
+    traduzivel("invalid number; expected digit after exponent sign"),
+    traduzivel("invalid string: '\\u' must be followed by 4 hex digits"),
+    traduzivel("invalid string: forbidden character after backslash"),
+    traduzivel("invalid string: ill-formed UTF-8 byte"),
+    traduzivel("invalid string: missing closing quote"),
+    traduzivel("invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF"),
+    traduzivel("invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF"),
+};
+
+// The lexer's reasons for a control character in a string, one for each of the 32, in one
+// shape: "invalid string: control character U+0009 (HT) must be escaped to \u0009 or \t".
+const char* const CONTROLE = traduzivel("invalid string: control character %s must be escaped");
+
+// One of the parser's words in the language in use: its own when the catalog lacks it.
+const char* palavra(const std::string& p) {
+    for (const char* t : PARTES)
+        if (p == t) return traduz(t);
+    return p.c_str();
+}
+
+// The parser's message, "[json.exception.parse_error.101] parse error at line 3, column 5:
+// syntax error while parsing object key - invalid literal; last read: 'x'; expected string
+// literal", as its place (`linha`, `coluna`) and its reason, in the language in use: "syntax
+// error while parsing object key - invalid literal; expected string literal". The bytes it
+// last read, which may be anything ("'; " included), are left out: what follows them can only
+// be "; expected" and a token's name, so the end is matched against those names, never
+// searched for. Columns count from 1: the parser says 0 for a place at the very start of a
+// line.
+std::string razaodoparser(const char* oque, std::size_t& linha, std::size_t& coluna) {
     const char* p = std::strstr(oque, "parse error ");
     std::string r = p ? p + std::strlen("parse error ") : oque;
+    int lidos = 0;
+    if (std::sscanf(r.c_str(), "at line %zu, column %zu: %n", &linha, &coluna, &lidos) == 2 &&
+        lidos > 0)
+        r.erase(0, static_cast<std::size_t>(lidos));
+    if (coluna == 0) coluna = 1;
+    std::string esperado;
     std::size_t lido = r.find("; last read: '");
     if (lido != std::string::npos) {
         static const char* const TOKENS[] = {"true literal",
@@ -371,18 +432,63 @@ std::string semprefixo(const char* oque) {
                                              "','",
                                              "end of input",
                                              "'[', '{', or a literal"};
-        std::string fim;
         for (const char* t : TOKENS) {
-            const std::string esperado = std::string("'; expected ") + t;
-            if (r.size() >= lido + 14 + esperado.size() &&
-                r.compare(r.size() - esperado.size(), esperado.size(), esperado) == 0)
-                fim = esperado.substr(1);
+            const std::string fim = std::string("'; expected ") + t;
+            if (r.size() >= lido + 14 + fim.size() &&
+                r.compare(r.size() - fim.size(), fim.size(), fim) == 0)
+                esperado = t;
         }
         r.erase(lido);
-        r += fim;
+    } else if (std::size_t e = r.rfind("; expected "); e != std::string::npos) {
+        esperado = r.substr(e + 11);
+        r.erase(e);
     }
-    std::size_t coluna = r.find(", column 0:");
-    if (coluna != std::string::npos && coluna == r.find(", column ")) r[coluna + 9] = '1';
+    // "syntax error while parsing CONTEXT - DETAIL", DETAIL the lexer's reason or "unexpected
+    // TOKEN".
+    const std::string INICIO = "syntax error while parsing ";
+    const std::size_t traco = r.find(" - ");
+    if (r.compare(0, INICIO.size(), INICIO) == 0 && traco != std::string::npos) {
+        const std::string contexto = r.substr(INICIO.size(), traco - INICIO.size());
+        std::string detalhe = r.substr(traco + 3);
+        if (detalhe.compare(0, 11, "unexpected ") == 0)
+            detalhe = formata(traduz("unexpected %s"), palavra(detalhe.substr(11)));
+        else if (detalhe.compare(0, 35, "invalid string: control character U") == 0 &&
+                 traduz(CONTROLE) != CONTROLE)  // "... U+0009 (HT) must be escaped to ..."
+            detalhe = formata(traduz(CONTROLE), detalhe.substr(34, detalhe.find(')') - 33).c_str());
+        else detalhe = std::string(palavra(detalhe));
+        r = formata(traduz("syntax error while parsing %s - %s"), palavra(contexto),
+                    detalhe.c_str());
+    }
+    if (!esperado.empty()) r += formata(traduz("; expected %s"), palavra(esperado));
+    return r;
+}
+
+// "at line 3, column 12"
+std::string lugar(std::size_t linha, std::size_t coluna) {
+    return formata(traduz("at line %zu, column %zu"), linha, coluna);
+}
+
+// One step of a path in the file: a key, or (indice >= 0) a place in an array.
+struct passo {
+    std::string chave;
+    long indice = -1;
+};
+
+// "directories[0].files[2].size": directories, 0, files, 2, size.
+std::vector<passo> passosde(const std::string& onde) {
+    std::vector<passo> r;
+    for (std::size_t i = 0; i < onde.size();) {
+        if (onde[i] == '.') ++i;
+        if (onde[i] == '[') {
+            const std::size_t fim = onde.find(']', i);
+            r.push_back({"", std::stol(onde.substr(i + 1, fim - i - 1))});
+            i = fim + 1;
+        } else {
+            const std::size_t fim = onde.find_first_of(".[", i);
+            r.push_back({onde.substr(i, fim - i), -1});
+            i = fim == std::string::npos ? onde.size() : fim;
+        }
+    }
     return r;
 }
 
@@ -392,15 +498,24 @@ std::string semprefixo(const char* oque) {
 // which the parser turns into a float). The parser tells a place only in its own errors, so
 // `pos` follows it through the text: each token but "," and ":" is one event, in order, and
 // a token has been read as valid JSON by the time its event comes, so it is skipped simply.
+// With `alvo`, the same walk finds where a value begins: it stops there, `achado` set.
 struct conferente {
     const std::string& texto;
-    std::size_t pos = 0;                        // just past the token of the last event
-    std::size_t linha = 1;                      // of `pos`
-    std::size_t iniciolinha = 0;                // where that line begins
-    std::vector<std::set<std::string>> chaves;  // one set for each open array or object
+    const std::vector<passo>* alvo = nullptr;
+    std::size_t pos = 0;          // just past the token of the last event
+    std::size_t linha = 1;        // of `pos`
+    std::size_t iniciolinha = 0;  // where that line begins
+    struct nivel {                // an open array or object
+        bool lista;
+        long indice = 0;               // of the next value in a list
+        std::string chave;             // of the next value in an object
+        std::set<std::string> chaves;  // an object's keys so far
+    };
+    std::vector<nivel> niveis;
+    bool achado = false;
     std::string erro;
 
-    explicit conferente(const std::string& t) : texto(t) {
+    conferente(const std::string& t, const std::vector<passo>* a = nullptr) : texto(t), alvo(a) {
         if (texto.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = iniciolinha = 3;  // a BOM, skipped
     }
 
@@ -432,11 +547,11 @@ struct conferente {
         }
     }
 
-    // "at line 3, column 12" for the next token, counted as the parser counts: bytes from 1.
+    // The place of the next token, counted as the parser counts: bytes from 1.
+    std::size_t coluna() const { return pos - iniciolinha + 1; }
     std::string onde() {
         chega();
-        return "at line " + std::to_string(linha) + ", column " +
-               std::to_string(pos - iniciolinha + 1);
+        return lugar(linha, coluna());
     }
 
     bool falha(const std::string& oque) {
@@ -444,22 +559,49 @@ struct conferente {
         return false;
     }
 
+    // A value begins: whether it is the one `alvo` names.
+    bool eoalvo() {
+        if (!alvo || alvo->size() != niveis.size()) return false;
+        for (std::size_t i = 0; i < niveis.size(); ++i) {
+            const nivel& n = niveis[i];
+            const passo& p = (*alvo)[i];
+            if (n.lista ? p.indice != n.indice : p.indice >= 0 || p.chave != n.chave) return false;
+        }
+        chega();
+        return achado = true;
+    }
+
+    // A value ends: the next one in a list has the next place.
+    void segue() {
+        if (!niveis.empty() && niveis.back().lista) ++niveis.back().indice;
+    }
+
     bool valor() {
+        if (eoalvo()) return false;
+        chega();
+        passa();
+        segue();
+        return true;
+    }
+
+    bool abre(bool lista) {
+        if (eoalvo()) return false;
+        if (niveis.size() == std::size_t(MAX_NIVEIS))
+            return falha(onde() + ": " +
+                         formata(traduz("nested deeper than %d levels"), MAX_NIVEIS));
+        niveis.emplace_back();
+        niveis.back().lista = lista;
         chega();
         passa();
         return true;
     }
 
-    bool abre() {
-        if (chaves.size() == std::size_t(MAX_NIVEIS))
-            return falha("nested deeper than " + std::to_string(MAX_NIVEIS) + " levels " + onde());
-        chaves.emplace_back();
-        return valor();
-    }
-
     bool fecha() {
-        chaves.pop_back();
-        return valor();
+        niveis.pop_back();
+        chega();
+        passa();
+        segue();
+        return true;
     }
 
     bool null() { return valor(); }
@@ -468,56 +610,116 @@ struct conferente {
     bool number_unsigned(json::number_unsigned_t) { return valor(); }
     bool number_float(json::number_float_t, const std::string& lido) {
         if (lido.find_first_of(".eE") == std::string::npos)
-            return falha("a number too large " + onde());
+            return falha(onde() + ": " + traduz("a number too large"));
         return valor();
     }
     bool string(std::string&) { return valor(); }
     bool binary(json::binary_t&) { return true; }  // JSON text holds none
-    bool start_object(std::size_t) { return abre(); }
+    bool start_object(std::size_t) { return abre(false); }
     bool key(std::string& k) {
         const std::string o = onde();
-        if (!chaves.back().insert(k).second) return falha(citatexto(k) + " twice " + o);
-        return valor();
+        if (!niveis.back().chaves.insert(k).second)
+            return falha(o + ": " + formata(traduz("%s twice"), citatexto(k).c_str()));
+        niveis.back().chave = k;
+        passa();
+        return true;
     }
     bool end_object() { return fecha(); }
-    bool start_array(std::size_t) { return abre(); }
+    bool start_array(std::size_t) { return abre(true); }
     bool end_array() { return fecha(); }
     // 406 is a number past what a double holds, "1e400": its token has had no event, so it is
     // the next one after `pos`.
     bool parse_error(std::size_t, const std::string&, const json::exception& e) {
-        if (e.id == 406) return falha("a number too large " + onde());
-        return falha("not JSON: " + semprefixo(e.what()));
+        if (e.id == 406) return falha(onde() + ": " + traduz("a number too large"));
+        std::size_t l = 0, c = 0;
+        const std::string r = razaodoparser(e.what(), l, c);
+        return falha(lugar(l, c) + ": " + traduz("not JSON") + ": " + r);
     }
 };
 
-bool monta(const json& j, std::string& erro) {
-    montador m{};
-    if (!j.is_object() || !j.contains("format") || j["format"] != "zuno-volume") {
-        erro = "not a zuno volume: no \"format\": \"zuno-volume\"";
-        return false;
+// Whether the entry `e` of the file has a name that the shell could show, and then that name
+// as typed, "carta.txt".
+bool nomemostravel(const json& e, std::string& nome) {
+    if (!e.is_object() || !e.contains("name") || !e.contains("ext")) return false;
+    std::string partes[2];
+    const char* campos[2] = {"name", "ext"};
+    const int limites[2] = {MAX_NOME, MAX_EXT};
+    for (int i = 0; i < 2; ++i) {
+        const json& v = e[campos[i]];
+        if (!v.is_string() || !desescapanome(v.get<std::string>(), partes[i]) ||
+            partes[i].find_first_of(std::string(".\\\n\0", 4)) != std::string::npos ||
+            contacaracteres(partes[i], true) > std::size_t(limites[i]))
+            return false;
     }
-    if (!j.contains("version") || !j["version"].is_number_integer() || j["version"] != VERSAO) {
-        erro = (j.contains("version") ? "version " + citavalor(j["version"]) : "no version") +
-               ": this zuno reads version " + std::to_string(VERSAO);
-        return false;
+    nome = nomedigitado(partes[0], partes[1]);
+    return true;
+}
+
+// A fault of the file as a person finds it there: its line and column, the entry as the shell
+// names it and the field of the entry that holds it (a path of the file's own below the
+// entry), then `oque`. "directories[0].files[2].size" ->
+// "at line 9, column 20: docs\carta.txt: size: 0 is not from 1 to 131072". An entry whose
+// own name is at fault, or cannot be shown, is named by its place: "file 3 in docs\". A
+// `chave` not empty is the key of that object where the fault lies (an unknown field), which
+// the place points at and the message names itself.
+std::string descreve(const std::string& texto, const json& j, const std::string& onde,
+                     const std::string& chave, const std::string& oque, bool nomeiacampo) {
+    std::vector<passo> p = passosde(onde);
+    std::string entrada, pasta;
+    const json* atual = &j;
+    std::size_t i = 0;
+    while (i + 1 < p.size() && (p[i].chave == "directories" || p[i].chave == "files") &&
+           p[i + 1].indice >= 0 && atual->is_object() && atual->contains(p[i].chave)) {
+        const json& lista = (*atual)[p[i].chave];
+        const std::size_t k = static_cast<std::size_t>(p[i + 1].indice);
+        if (!lista.is_array() || k >= lista.size()) break;
+        const bool diretorio = p[i].chave == "directories";
+        const json& e = lista[k];
+        const bool nomeerrado =
+            i + 3 == p.size() && (p[i + 2].chave == "name" || p[i + 2].chave == "ext");
+        std::string nome;
+        const std::string em = pasta.empty() ? "\\" : pasta;
+        if (!nomeerrado && nomemostravel(e, nome)) entrada = pasta + nome + (diretorio ? "\\" : "");
+        else if (diretorio) entrada = formata(traduz("directory %zu in %s"), k + 1, em.c_str());
+        else entrada = formata(traduz("file %zu in %s"), k + 1, em.c_str());
+        pasta = entrada;
+        atual = &e;
+        i += 2;
+        if (!diretorio) break;
     }
-    if (!m.campos(j, "", {"format", "version", "limits", "directories", "files"})) {
-        erro = m.erro;
-        return false;
-    }
-    if (j["limits"] != "utf-8" && j["limits"] != "bytes") {
-        erro = "limits: neither \"utf-8\" nor \"bytes\"";
-        return false;
-    }
+    std::string campo;
+    for (; i < p.size(); ++i)
+        campo += p[i].indice >= 0 ? "[" + std::to_string(p[i].indice) + "]"
+                                  : (campo.empty() ? "" : ".") + p[i].chave;
+    if (!chave.empty()) p.push_back({chave, -1});
+    conferente c(texto, &p);
+    json::sax_parse(texto, &c);
+    std::string r = c.achado ? lugar(c.linha, c.coluna()) + ": " : std::string();
+    if (!entrada.empty()) r += entrada + ": ";
+    if (!campo.empty() && nomeiacampo) r += campo + ": ";
+    return r + oque;
+}
+
+bool monta(const json& j, montador& m) {
+    if (!j.is_object() || !j.contains("format") || j["format"] != "zuno-volume")
+        return m.falha(j.is_object() && j.contains("format") ? "format" : "",
+                       traduz("not a zuno volume: no \"format\": \"zuno-volume\""), false);
+    if (!j.contains("version"))
+        return m.falha("", formata(traduz("no version: this zuno reads version %d"), VERSAO));
+    if (!j["version"].is_number_integer() || j["version"] != VERSAO)
+        return m.falha("version",
+                       formata(traduz("version %s: this zuno reads version %d"),
+                               citavalor(j["version"]).c_str(), VERSAO),
+                       false);
+    if (!m.campos(j, "", {"format", "version", "limits", "directories", "files"})) return false;
+    if (j["limits"] != "utf-8" && j["limits"] != "bytes")
+        return m.falha("limits", traduz("neither \"utf-8\" nor \"bytes\""));
     m.utf8 = j["limits"] == "utf-8";
-    bool certo = m.listas(j, "", raiz, 0);
-    if (certo) {
-        m.erro = verificavolume(m.utf8);
-        certo = m.erro.empty();
-        if (!certo) m.erro = "broken volume: " + m.erro;
-    }
-    erro = m.erro;
-    return certo;
+    if (!m.listas(j, "", raiz, 0)) return false;
+    const std::string quebra = verificavolume(m.utf8);
+    if (quebra.empty()) return true;
+    m.nolugar = false;
+    return m.falha("", formata(traduz("broken volume: %s"), quebra.c_str()));
 }
 
 }  // namespace
@@ -581,6 +783,7 @@ bool levolume(const std::string& texto, std::string& erro) {
         return false;
     }
     json j = json::parse(texto, nullptr, false);
+    montador m{};
 
     // The new tree is built in the live globals, the earlier volume kept aside meanwhile.
     dados* velho = raiz;
@@ -589,7 +792,7 @@ bool levolume(const std::string& texto, std::string& erro) {
     int16_t velholivres = glivres;
     raiz = nullptr;
     iniciavolume();
-    if (monta(j, erro)) {
+    if (monta(j, m)) {
         dados* novo = raiz;
         raiz = velho;
         liberavolume();
@@ -602,7 +805,8 @@ bool levolume(const std::string& texto, std::string& erro) {
     glivres = velholivres;
     atual = aux = nullptr;
     apoioatual = apoioaux = nullptr;
-    erro = limpalinha(erro);
+    erro = limpalinha(
+        m.nolugar ? descreve(texto, j, m.ondefalha, m.chavefalha, m.erro, m.nomeiacampo) : m.erro);
     return false;
 }
 

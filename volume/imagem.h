@@ -42,13 +42,14 @@ std::string escrevevolume();
 
 // Replaces the volume with the one in `texto`, the cursors cleared. Refuses text that is not
 // JSON; arrays and objects nested more than 64 levels deep, a key twice in one object, and a
-// number that no 64-bit integer holds, each at its line and column ("\"size\" twice at line
-// 12, column 9"), before a value is built from the text (so that no walk of it recurses as
-// deep as the file goes); another format or version, a field missing, unknown or of the wrong
-// type, a limit broken (names, extensions, entries per directory, depth), and a volume whose
-// invariants do not hold (volume/verifica.h, under the file's own "limits"). Then returns false
-// with `erro` saying what and where, in one line, and the volume is exactly as it was. The
-// line echoes a key or string of the file cut after 40 characters ("..."), an array or object
+// number that no 64-bit integer holds, before a value is built from the text (so that no
+// walk of it recurses as deep as the file goes); another format or version, a field missing,
+// unknown or of the wrong type, a limit broken (names, extensions, entries per directory,
+// depth), and a volume whose invariants do not hold (volume/verifica.h, under the file's own
+// "limits"). Then returns false with `erro` saying where and what, in one line, in the language
+// in use (platform/idioma.h), and the volume is exactly as it was: the line and column of the
+// fault, the entry as the shell names it and its field, "at line 9, column 20: docs\carta.txt:
+// size: 0 is not from 1 to 131072" ("at line 12, column 9: \"size\" twice"). The line echoes a key or string of the file cut after 40 characters ("..."), an array or object
 // as "[...]" or "{...}", and each control character (C0, DEL, U+0080 to U+009F) as "?", so that
 // what it echoes of a file cannot act on a terminal.
 bool levolume(const std::string& texto, std::string& erro);

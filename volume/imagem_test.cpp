@@ -132,7 +132,7 @@ TEST_F(Imagem, MeasuresNamesAsTheFileSays) {
     const std::string emutf8 = "\"limits\": \"utf-8\"";
     texto.replace(texto.find(emutf8), emutf8.size(), "\"limits\": \"bytes\"");
     EXPECT_FALSE(levolume(texto, erro));
-    EXPECT_EQ(erro, "directories[0].name: longer than 8 characters");
+    EXPECT_EQ(erro, "at line 7, column 15: directory 1 in \\: name: longer than 8 characters");
 }
 
 // Each bad text is refused with its message, and the volume in memory stays as it was.
@@ -149,71 +149,78 @@ TEST_F(Imagem, RefusesABadTextAndKeepsTheVolume) {
         const char* erro;
     } casos[] = {
         {"",
-         "not JSON: at line 1, column 1: syntax error while parsing value - unexpected end of "
+         "at line 1, column 1: not JSON: syntax error while parsing value - unexpected end of "
          "input; expected '[', '{', or a literal"},
         {"{\n  \"format\": \"zuno-volume\",\n  x\n}",
-         "not JSON: at line 3, column 3: syntax error while parsing object key - invalid literal; "
+         "at line 3, column 3: not JSON: syntax error while parsing object key - invalid literal; "
          "expected string literal"},
-        {"[]", "not a zuno volume: no \"format\": \"zuno-volume\""},
-        {R"({"format": "other"})", "not a zuno volume: no \"format\": \"zuno-volume\""},
-        {R"({"format": "zuno-volume", "version": 2})", "version 2: this zuno reads version 1"},
-        {R"({"format": "zuno-volume"})", "no version: this zuno reads version 1"},
-        {vol(R"("directories": [])"), "no field \"files\""},
-        {vol(vazio + R"(, "extra": 1)"), "unknown field \"extra\""},
+        {"[]", "at line 1, column 1: not a zuno volume: no \"format\": \"zuno-volume\""},
+        {R"({"format": "other"})",
+         "at line 1, column 12: not a zuno volume: no \"format\": \"zuno-volume\""},
+        {R"({"format": "zuno-volume", "version": 2})",
+         "at line 1, column 38: version 2: this zuno reads version 1"},
+        {R"({"format": "zuno-volume"})",
+         "at line 1, column 1: no version: this zuno reads version 1"},
+        {vol(R"("directories": [])"), "at line 1, column 1: no field \"files\""},
+        {vol(vazio + R"(, "extra": 1)"), "at line 1, column 101: unknown field \"extra\""},
         {R"({"format": "zuno-volume", "version": 1, "limits": "latin-1", )" + vazio + "}",
-         "limits: neither \"utf-8\" nor \"bytes\""},
-        {vol(R"("directories": {}, "files": [])"), "directories: not an array"},
-        {vol(R"("directories": [1], "files": [])"), "directories[0]: not an object"},
+         "at line 1, column 51: limits: neither \"utf-8\" nor \"bytes\""},
+        {vol(R"("directories": {}, "files": [])"),
+         "at line 1, column 75: directories: not an array"},
+        {vol(R"("directories": [1], "files": [])"),
+         "at line 1, column 76: directory 1 in \\: not an object"},
         {vol(R"("directories": [)" + dir(R"("granule": 0, "files": [])") + R"(], "files": [])"),
-         "directories[0]: no field \"directories\""},
+         "at line 1, column 76: a\\: no field \"directories\""},
         {vol(R"("directories": [)" + dir(R"("granule": "0", )" + vazio) + R"(], "files": [])"),
-         "directories[0].granule: not a whole number"},
+         "at line 1, column 157: a\\: granule: not a whole number"},
         {vol(R"("directories": [)" + dir(R"("granule": 256, )" + vazio) + R"(], "files": [])"),
-         "directories[0].granule: 256 is not from 0 to 255"},
+         "at line 1, column 157: a\\: granule: 256 is not from 0 to 255"},
         {vol(R"("directories": [], "files": [)" + arq(R"("size": 0, "granules": [])") + "]"),
-         "files[0].size: 0 is not from 1 to 131072"},
+         "at line 1, column 167: a: size: 0 is not from 1 to 131072"},
         {vol(R"("directories": [], "files": [)" + arq(R"("size": 600, "granules": [1])") + "]"),
-         "files[0].granules: 1 granules for a size of 600, which takes 2"},
+         "at line 1, column 184: a: granules: 1 granules for a size of 600, which takes 2"},
         {vol(R"("directories": [], "files": [)" + arq(R"("size": 600, "granules": [2, 1])") + "]"),
          "broken volume: RAIZ\\a.: chain does not rise"},
         {vol(R"("directories": [], "files": [)" + arq(R"("size": 9, "granules": [5])") + ", " +
              arq(R"("size": 9, "granules": [5])") + "]"),
-         "files[1].granules[0]: granule 5 in two chains"},
+         "at line 1, column 282: a: granules[0]: granule 5 in two chains"},
         {vol(R"("directories": [], "files": [)" + arq(R"("size": 9, "granules": [5])") + ", " +
              arq(R"("size": 9, "granules": [6])") + "]"),
          "broken volume: RAIZ files: two entries named a."},
         {vol(R"("directories": [{"name": "abcdefghi", "ext": "", "date": "1999-03-05", )"
              R"("time": "09:07:00.00", "granule": 0, )" +
              vazio + R"(}], "files": [])"),
-         "directories[0].name: longer than 8 characters"},
+         "at line 1, column 85: directory 1 in \\: name: longer than 8 characters"},
         {vol(R"("directories": [{"name": "a", "ext": "abcd", "date": "1999-03-05", )"
              R"("time": "09:07:00.00", "granule": 0, )" +
              vazio + R"(}], "files": [])"),
-         "directories[0].ext: longer than 3 characters"},
+         "at line 1, column 97: directory 1 in \\: ext: longer than 3 characters"},
         {vol(R"("directories": [{"name": "a.b", "ext": "", "date": "1999-03-05", )"
              R"("time": "09:07:00.00", "granule": 0, )" +
              vazio + R"(}], "files": [])"),
-         "directories[0].name: holds a dot, a backslash, a line end or a NUL byte"},
+         "at line 1, column 85: directory 1 in \\: name: holds a dot, a backslash, a line end or a "
+         "NUL byte"},
         {vol(R"("directories": [{"name": "a\\xZZ", "ext": "", "date": "1999-03-05", )"
              R"("time": "09:07:00.00", "granule": 0, )" +
              vazio + R"(}], "files": [])"),
-         "directories[0].name: a backslash that does not begin \\xHH"},
+         "at line 1, column 85: directory 1 in \\: name: a backslash that does not begin \\xHH"},
         {vol(R"("directories": [{"name": "a\u0000", "ext": "", "date": "1999-03-05", )"
              R"("time": "09:07:00.00", "granule": 0, )" +
              vazio + R"(}], "files": [])"),
-         "directories[0].name: holds a dot, a backslash, a line end or a NUL byte"},
+         "at line 1, column 85: directory 1 in \\: name: holds a dot, a backslash, a line end or a "
+         "NUL byte"},
         {vol(R"("directories": [{"name": "a", "ext": "", "date": "1999-02-29", )"
              R"("time": "09:07:00.00", "granule": 0, )" +
              vazio + R"(}], "files": [])"),
-         "directories[0].date: no such day"},
+         "at line 1, column 109: a\\: date: no such day"},
         {vol(R"("directories": [{"name": "a", "ext": "", "date": "5/3/1999", )"
              R"("time": "09:07:00.00", "granule": 0, )" +
              vazio + R"(}], "files": [])"),
-         "directories[0].date: not a date written YYYY-MM-DD"},
+         "at line 1, column 109: a\\: date: not a date written YYYY-MM-DD"},
         {vol(R"("directories": [{"name": "a", "ext": "", "date": "1999-03-05", )"
              R"("time": "24:00:00.00", "granule": 0, )" +
              vazio + R"(}], "files": [])"),
-         "directories[0].time: no such time of day"},
+         "at line 1, column 131: a\\: time: no such time of day"},
     };
     digita("criad keep\ncriaa keep\\f\n700\n");
     const std::string antes = escrevevolume();
@@ -254,35 +261,38 @@ TEST_F(Imagem, RefusesWhatNoVolumeHoldsInOneShortLine) {
         const char* erro;
     } casos[] = {
         {R"({"format": "zuno-volume", "version": )" + listas(100000) + "}",
-         "nested deeper than 64 levels at line 1, column 101"},
+         "at line 1, column 101: nested deeper than 64 levels"},
         {vol("\"files\": [],\n\"directories\": " + vezes(R"({"x": )", 100000) + "1" +
              vezes("}", 100000)),
-         "nested deeper than 64 levels at line 2, column 394"},
-        {vol(vazio + ", \"extra\": " + listas(63)), "unknown field \"extra\""},
+         "at line 2, column 394: nested deeper than 64 levels"},
+        {vol(vazio + ", \"extra\": " + listas(63)),
+         "at line 1, column 101: unknown field \"extra\""},
         {vol(vazio + ", \"extra\": " + listas(64)),
-         "nested deeper than 64 levels at line 1, column 164"},
+         "at line 1, column 164: nested deeper than 64 levels"},
         {"{\n\"format\": \"zuno-volume\",\n\"version\": 1,\n  \"version\": 1}",
-         "\"version\" twice at line 4, column 3"},
+         "at line 4, column 3: \"version\" twice"},
         {vol("\"directories\": [],\n\"files\": [\n{\"name\": \"a\", " + e0 +
              ", \"size\": 9,\n \"granules\": [1], \"q\\\"\\\\,\": 0, \"size\": 600}]"),
-         "\"size\" twice at line 4, column 32"},
-        {vol(vazio + R"(, "\u0066iles": [])"), "\"files\" twice at line 1, column 92"},
+         "at line 4, column 32: \"size\" twice"},
+        {vol(vazio + R"(, "\u0066iles": [])"), "at line 1, column 92: \"files\" twice"},
         {R"({"format": "zuno-volume", "version": )" + std::string(400, '7') + "}",
-         "a number too large at line 1, column 38"},
+         "at line 1, column 38: a number too large"},
         {vol("\"files\": [],\n \"directories\": [{\"name\": \"a\", " + e0 +
              ", \"granule\": 99999999999999999999, " + vazio + "}]"),
-         "a number too large at line 2, column 99"},
+         "at line 2, column 99: a number too large"},
         {vol(vazio + ", \"" + k3000 + "\": 1"),
-         "unknown field \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\""},
+         "at line 1, column 3096: unknown field \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\""},
         {R"({"format": "zuno-volume", "version": ")" + k3000 + "\"}",
-         "version \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\": this zuno reads version 1"},
+         "at line 1, column 38: version \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\": this zuno "
+         "reads version 1"},
         {R"({"format": "zuno-volume", "version": [1]})",
-         "version [...]: this zuno reads version 1"},
+         "at line 1, column 38: version [...]: this zuno reads version 1"},
         {R"({"format": "zuno-volume", "version": {"a": 1}})",
-         "version {...}: this zuno reads version 1"},
-        {vol(vazio + R"(, "\u001b[2J\u007f\u009b": 1)"), "unknown field \"?[2J??\""},
+         "at line 1, column 38: version {...}: this zuno reads version 1"},
+        {vol(vazio + R"(, "\u001b[2J\u007f\u009b": 1)"),
+         "at line 1, column 117: unknown field \"?[2J??\""},
         {R"({"format": "zuno-volume", "version": "\u001b]0;x\u0007"})",
-         "version \"?]0;x?\": this zuno reads version 1"},
+         "at line 1, column 38: version \"?]0;x?\": this zuno reads version 1"},
         {vol("\"directories\": [], \"files\": [" + arq("\\u001b[2J", 5) + ", " +
              arq("\\u001b[2J", 6) + "]"),
          "broken volume: RAIZ files: two entries named ?[2J."},
@@ -315,7 +325,7 @@ TEST_F(Imagem, RefusesWhatTheLimitsForbid) {
                           R"("directories": [)" +
                               nove + R"(], "files": []})",
                           erro));
-    EXPECT_EQ(erro, "directories: 9 directories, more than 8");
+    EXPECT_EQ(erro, "at line 1, column 75: directories: 9 directories, more than 8");
 
     // Eleven nested directories: the eleventh lies deeper than any path reaches.
     std::string fundo = R"("directories": [], "files": [])";
@@ -325,10 +335,10 @@ TEST_F(Imagem, RefusesWhatTheLimitsForbid) {
                 std::to_string(i) + ", " + fundo + "}], \"files\": []";
     EXPECT_FALSE(levolume(
         R"({"format": "zuno-volume", "version": 1, "limits": "bytes", )" + fundo + "}", erro));
-    EXPECT_EQ(erro,
-              "directories[0].directories[0].directories[0].directories[0].directories[0]."
-              "directories[0].directories[0].directories[0].directories[0].directories[0]: "
-              "entries deeper than a path of 10 components reaches");
+    EXPECT_EQ(
+        erro,
+        "at line 1, column 976: n\\n\\n\\n\\n\\n\\n\\n\\n\\n\\: entries deeper than a path of 10 "
+        "components reaches");
 }
 
 // A volume file given as a script is told from any script: no command line begins with "{".

@@ -46,6 +46,15 @@ void iniciavolume() {
     iniciagranulos();
 }
 
+std::string nomedigitado(std::string_view nome, std::string_view ext) {
+    std::string r(nome);
+    if (!ext.empty()) {
+        r += '.';
+        r += ext;
+    }
+    return r;
+}
+
 void copianome(char* destino, std::size_t tamanho, std::string_view origem) {
     std::size_t n = origem.copy(destino, tamanho - 1);
     destino[n] = '\0';

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/relogio.h"
@@ -70,5 +71,8 @@ void liberavolume();
 // Copies `origem` into a name or extension field of `tamanho` bytes, NUL included. The path
 // commands refuse longer names before they get here; a longer one would be cut, never overrun.
 void copianome(char* destino, std::size_t tamanho, std::string_view origem);
+
+// An entry's name as a person types it: "carta.txt", or "docs" when the extension is empty.
+std::string nomedigitado(std::string_view nome, std::string_view ext);
 
 }  // namespace zuno

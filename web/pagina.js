@@ -525,10 +525,12 @@
         }
         s.escreve = escreve;
         return criazuno({
-          // The environment of a terminal emulator: colours and UTF-8 (platform/console.h).
+          // The environment of a terminal emulator: colours and UTF-8 (platform/console.h);
+          // zuno's own messages in Portuguese, as the page's (platform/idioma.h).
           preRun: [(m) => {
             m.ENV.TERM = 'xterm-256color';
             m.ENV.LANG = 'C.UTF-8';
+            m.ENV.LANGUAGE = 'pt_BR';
           }],
           volume: s.bytes,
           escreve: (fd, bytes) => {
@@ -1074,7 +1076,7 @@
       programa.desliga('');
     } else if (!guarda.liga(true)) {
       ligada.checked = false;
-      programa.linha('zuno: the browser does not keep this page\'s volume\n');
+      programa.linha('zuno: o navegador não guarda o volume desta página\n');
     } else if (s && s.aberta) {
       programa.prepara(() => programa.passaaguardar(s));  // the next change is kept, or said not to be
     }
@@ -1253,8 +1255,8 @@
       try {
         return {nome, bytes: await descomprime(dados)};
       } catch (e) {
-        return new Error(e instanceof RangeError ? `zuno: ${nome}: larger than ${MAXVOLUME >> 20} MiB, no volume is`
-                                                 : `zuno: ${nome}: the link is damaged`);
+        return new Error(e instanceof RangeError ? `zuno: ${nome}: maior que ${MAXVOLUME >> 20} MiB, o que nenhum volume e`
+                                                 : `zuno: ${nome}: o link está danificado`);
       }
     }
     // From disk there is no server to ask: the page says what to do instead.
@@ -1268,13 +1270,13 @@
     const url = new URL(encodeURIComponent(nome), location.href);
     const pasta = location.pathname.replace(/[^/]*$/, '');
     if (url.origin !== location.origin || url.pathname !== pasta + encodeURIComponent(nome))
-      return new Error(`zuno: ${nome}: not a file's name in the page's folder`);
+      return new Error(`zuno: ${nome}: não é o nome de um arquivo da pasta da página`);
     try {
       const r = await fetch(url, {credentials: 'same-origin', cache: 'no-cache'});
-      if (!r.ok) return new Error(`zuno: ${nome}: cannot be fetched: ${r.status} ${r.statusText}`.trimEnd());
+      if (!r.ok) return new Error(`zuno: ${nome}: não pode ser buscado: ${r.status} ${r.statusText}`.trimEnd());
       return {nome, bytes: new Uint8Array(await r.arrayBuffer())};
     } catch (e) {
-      return new Error(`zuno: ${nome}: cannot be fetched`);
+      return new Error(`zuno: ${nome}: não pode ser buscado`);
     }
   }
 
@@ -1293,7 +1295,7 @@
     if (nome === null) return null;
     const h = new URLSearchParams(location.hash.slice(1));
     const dados = h.has('volume') ? h.get('volume') : null;
-    if (!simples(nome)) return new Error(`zuno: ${nome}: not a file's name in the page's folder`);
+    if (!simples(nome)) return new Error(`zuno: ${nome}: não é o nome de um arquivo da pasta da página`);
     const k = guarda.ligada() && guarda.le(nome);
     if (!k) return busca(nome, dados);
     avisa('laboratorio', `Continuando ${nome} como está guardado neste navegador, mudado em ` +
@@ -1322,7 +1324,7 @@
       '&volume=' + await comprime(v.bytes);
     if (url.length > LINK) {
       programa.velholink();
-      programa.linha(`zuno: ${v.nome}: too large for a link (${url.length} characters); download it instead\n`);
+      programa.linha(`zuno: ${v.nome}: grande demais para um link (${url.length} caracteres); baixe-o em vez disso\n`);
       return;
     }
     campo.value = url;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/idioma.h"
 #include "platform/sinais.h"
 
 namespace zuno {
@@ -37,9 +38,8 @@ bool mesmoarquivo(const struct stat& a, const struct stat& b) {
 
 namespace {
 
-std::string motivo(int erro) { return std::strerror(erro); }
-
-const char* const NAOREGULAR = "not a regular file";
+const char* const SUBSTITUIDO = traduzivel("replaced meanwhile by another process");
+const char* const NAOREGULAR = traduzivel("not a regular file");
 
 // "docs/v.json": "docs" and "v.json"; "v.json": "." and "v.json"; "/v.json": "/" and "v.json".
 void partes(const std::string& caminho, std::string& pasta, std::string& base) {
@@ -138,14 +138,14 @@ int abre(const std::string& caminho, int como, arquivo& a, std::string& erro) {
         struct stat l;
         if (errno != ENOENT) erro = motivo(errno);
         else if (::lstat(caminho.c_str(), &l) == 0 && S_ISLNK(l.st_mode))
-            erro = "dangling symbolic link";
+            erro = traduz("dangling symbolic link");
         else return 0;
         return -1;
     }
     struct stat visto;
     if (::fstat(caminhofd, &visto) != 0) erro = motivo(errno);
     else if (S_ISDIR(visto.st_mode)) erro = motivo(EISDIR);
-    else if (!S_ISREG(visto.st_mode)) erro = NAOREGULAR;
+    else if (!S_ISREG(visto.st_mode)) erro = traduz(NAOREGULAR);
     if (!erro.empty()) {
         ::close(caminhofd);
         return -1;
@@ -163,7 +163,7 @@ int abre(const std::string& caminho, int como, arquivo& a, std::string& erro) {
         return -1;
     }
     if (::fstat(a.fd, &a.st) != 0) erro = motivo(errno);
-    else if (!mesmoarquivo(a.st, visto)) erro = "replaced meanwhile by another process";
+    else if (!mesmoarquivo(a.st, visto)) erro = traduz(SUBSTITUIDO);
     else if (::fcntl(a.fd, F_SETFL, ::fcntl(a.fd, F_GETFL) & ~O_NONBLOCK) != 0)
         erro = motivo(errno);
     else return 1;
@@ -182,8 +182,8 @@ int abretrava(const std::string& caminho, int como, int trava, bool espera, arqu
         if (r <= 0) return r;
         if (antesdetravar) antesdetravar();
         if (travaate(a.fd, trava, espera) != 0) {
-            erro = errno == EWOULDBLOCK ? "in use by another process"
-                                        : "cannot lock: " + motivo(errno);
+            erro = errno == EWOULDBLOCK ? traduz("in use by another process")
+                                        : formata(traduz("cannot lock: %s"), motivo(errno));
             a.fecha();
             return -1;
         }
@@ -192,7 +192,7 @@ int abretrava(const std::string& caminho, int como, int trava, bool espera, arqu
         if (::fstat(a.fd, &a.st) == 0 && nolugar(caminho, a)) return 1;
         a.fecha();
     }
-    erro = "replaced over and over by another process";
+    erro = traduz("replaced over and over by another process");
     return -1;
 }
 
@@ -228,7 +228,7 @@ bool le(const arquivo& a, std::string& texto, std::size_t maximo, std::string& e
         }
         if (n == 0) return true;
         if (texto.size() > maximo) {
-            erro = "larger than " + std::to_string(maximo >> 20) + " MiB";
+            erro = formata(traduz("larger than %zu MiB"), maximo >> 20);
             break;
         }
     }
@@ -263,9 +263,7 @@ gravacao substitui(const std::string& destino, const arquivo* antigo, std::strin
     // put there by someone else, and is not replaced.
     struct stat nopath;
     const bool lugar = antigo && ::lstat(destino.c_str(), &nopath) == 0;
-    const char* outro = lugar && !mesmoarquivo(nopath, antigo->st)
-                            ? "replaced meanwhile by another process"
-                            : nullptr;
+    const char* outro = lugar && !mesmoarquivo(nopath, antigo->st) ? traduz(SUBSTITUIDO) : nullptr;
     bool certo = !outro && escreve(t, texto, erro) && copiadono(t.fd, antigo) && ::fsync(t.fd) == 0;
     int e = errno;
     if (certo) {
@@ -276,7 +274,7 @@ gravacao substitui(const std::string& destino, const arquivo* antigo, std::strin
     if (!certo) {
         ::unlink(nome.c_str());
         if (outro) erro = outro;
-        else if (e == EEXIST && !lugar) erro = "made meanwhile by another process";
+        else if (e == EEXIST && !lugar) erro = traduz("made meanwhile by another process");
         else if (erro.empty()) erro = motivo(e);
         return gravacao::FALHOU;
     }
@@ -309,7 +307,7 @@ bool nomede(const arquivo& a, const std::string& caminho, std::string& nome, std
         nome = caminho;
         return true;
     }
-    erro = "cannot tell which file its symbolic link names (is /proc mounted?)";
+    erro = traduz("cannot tell which file its symbolic link names (is /proc mounted?)");
     return false;
 }
 

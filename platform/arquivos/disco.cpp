@@ -8,12 +8,11 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/idioma.h"
 
 namespace zuno {
 
 namespace {
-
-std::string motivo(int erro) { return std::strerror(erro); }
 
 // The kept file, open and locked; not open while it does not exist yet.
 arquivo guardado;
@@ -24,25 +23,27 @@ std::string destino;
 // Why the run may not keep the file `a`, found at `nome`, or empty.
 std::string recusa(const std::string& nome, const arquivo& a) {
     const struct stat& st = a.st;
-    if ((st.st_mode & 0222) == 0) return "read-only file";
+    if ((st.st_mode & 0222) == 0) return traduz("read-only file");
     if (::faccessat(AT_FDCWD, nome.c_str(), W_OK, AT_EACCESS) != 0)
-        return "cannot write it: " + motivo(errno);
+        return formata(traduz("cannot write it: %s"), motivo(errno));
     uid_t eu = ::geteuid();
     if (eu != 0 && st.st_uid != eu)
-        return "owned by another user (uid " + std::to_string(st.st_uid) +
-               "): a save would make it yours";
+        return formata(traduz("owned by another user (uid %ld): a save would make it yours"),
+                       static_cast<long>(st.st_uid));
     if (pontodemontagem(a))
-        return "a mount point (a file mounted over another): a save could never replace it";
+        return traduz("a mount point (a file mounted over another): a save could never replace it");
     if (st.st_nlink > 1)
-        return "has " + std::to_string(st.st_nlink) +
-               " names (hard links): a save, a new file under one of them, would split them";
+        return formata(traduz("has %ld names (hard links): a save, a new file under one of "
+                              "them, would split them"),
+                       static_cast<long>(st.st_nlink));
     return "";
 }
 
 // A volume file's text: `texto` read from `a`, or false with `erro`.
 bool levolumede(const arquivo& a, std::string& texto, std::string& erro) {
     if (le(a, texto, MAX_ARQUIVO, erro)) return true;
-    if (erro.compare(0, 12, "larger than ") == 0) erro += ", no volume is";
+    if (erro == formata(traduz("larger than %zu MiB"), MAX_ARQUIVO >> 20))
+        erro = formata(traduz("larger than %zu MiB, no volume is"), MAX_ARQUIVO >> 20);
     return false;
 }
 
@@ -63,7 +64,7 @@ int abrearquivo(const std::string& nome, std::string& texto, std::string& erro) 
         return -1;
     }
     if (!conferepasta(destino, erro)) {
-        erro = "cannot write in its folder: " + erro;
+        erro = formata(traduz("cannot write in its folder: %s"), erro.c_str());
         return -1;
     }
     if (r > 0) {
@@ -140,12 +141,12 @@ bool aceitaregistro(const std::string& caminho, const std::vector<int>& entradas
                     bool (*evolume)(const std::string& inicio), std::string& erro) {
     for (const char* v : volumes) {
         if (v && mesmonome(v, caminho)) {
-            erro = "names the volume's file";
+            erro = traduz("names the volume's file");
             return false;
         }
     }
     if (!historico.empty() && mesmonome(historico, caminho)) {
-        erro = "names the history file";
+        erro = traduz("names the history file");
         return false;
     }
     caminholog = caminho;
@@ -169,18 +170,19 @@ bool aceitaregistro(const std::string& caminho, const std::vector<int>& entradas
         return ::fstat(fd, &st) == 0 && mesmoarquivo(st, log.st);
     };
     for (int fd : entradas)
-        if (elog(fd)) erro = "names the input file";
-    if (erro.empty() && elog(1)) erro = "names the output file";
-    if (erro.empty() && (log.st.st_mode & 0222) == 0) erro = "read-only file";
+        if (elog(fd)) erro = traduz("names the input file");
+    if (erro.empty() && elog(1)) erro = traduz("names the output file");
+    if (erro.empty() && (log.st.st_mode & 0222) == 0) erro = traduz("read-only file");
     // A log only ever grows: a file that holds something, it must be earlier sessions.
-    if (erro.empty() && log.st.st_size > 0 && !legivel) erro = "cannot be read: " + motivo(EACCES);
+    if (erro.empty() && log.st.st_size > 0 && !legivel)
+        erro = formata(traduz("cannot be read: %s"), motivo(EACCES));
     if (erro.empty() && legivel) {
         std::string inicio(256, '\0');
         ssize_t n = ::pread(log.fd, &inicio[0], inicio.size(), 0);
         inicio.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-        if (evolume && evolume(inicio)) erro = "a volume file, not a log";
+        if (evolume && evolume(inicio)) erro = traduz("a volume file, not a log");
         else if (!inicio.empty() && inicio.compare(0, std::strlen(ABERTURA), ABERTURA) != 0)
-            erro = "holds something other than sessions of zuno: a log is only added to";
+            erro = traduz("holds something other than sessions of zuno: a log is only added to");
     }
     if (erro.empty()) return true;
     log.fecha();
@@ -192,7 +194,7 @@ int criaregistro(const std::string& abertura, std::string& erro) {
     const bool novo = !log.aberto();
     if (novo) {
         int r = cria(caminholog, 0666, log, erro);
-        if (r == 0) erro = "made meanwhile by another process";
+        if (r == 0) erro = traduz("made meanwhile by another process");
         if (r <= 0) return -1;
     } else if (::fcntl(log.fd, F_SETFL, ::fcntl(log.fd, F_GETFL) | O_APPEND) != 0) {
         erro = motivo(errno);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/arquivos/disco.h"
+#include "platform/idioma.h"
 
 // clang-format off
 EM_JS(int, zuno_tamanhovolume, (), {
@@ -39,7 +40,7 @@ int abrearquivo(const std::string&, std::string& texto, std::string& erro) {
     int n = zuno_tamanhovolume();
     if (n < 0) return 0;
     if (static_cast<std::size_t>(n) > MAX_ARQUIVO) {
-        erro = "larger than " + std::to_string(MAX_ARQUIVO >> 20) + " MiB, no volume is";
+        erro = formata(traduz("larger than %zu MiB, no volume is"), MAX_ARQUIVO >> 20);
         return -1;
     }
     texto.assign(static_cast<std::size_t>(n), '\0');
@@ -49,7 +50,7 @@ int abrearquivo(const std::string&, std::string& texto, std::string& erro) {
 
 gravacao gravaarquivo(const std::string& texto, std::string& erro) {
     if (zuno_guardavolume(texto.data(), texto.size())) return gravacao::FEITA;
-    erro = "the browser's storage refused it (full, or turned off)";
+    erro = traduz("the browser's storage refused it (full, or turned off)");
     return gravacao::FALHOU;
 }
 

@@ -132,15 +132,9 @@ void noregistro(F&& escreve) {
     }
 }
 
-// The bytes of the control character at digitado[i] that a terminal shows as "?" (mostravel),
-// or 0 for any other: C0 and DEL are one byte; U+0080 to U+009F, the C1 controls, are C2 80 to
-// C2 9F in UTF-8, one character of two bytes.
-std::size_t controleem(std::string_view digitado, std::size_t i, bool utf8 = modo.utf8) {
-    const unsigned char c = static_cast<unsigned char>(digitado[i]);
-    if (c < 0x20 || c == 0x7F) return 1;
-    const bool c1 = c == 0xC2 && utf8 && i + 1 < digitado.size() &&
-                    (static_cast<unsigned char>(digitado[i + 1]) & 0xE0) == 0x80;
-    return c1 ? 2 : 0;
+// The control rule of texto.h, under the console's character set.
+std::size_t controleem(std::string_view digitado, std::size_t i) {
+    return zuno::controleem(digitado, i, modo.utf8);
 }
 
 void poe(std::string_view s) {
@@ -418,7 +412,7 @@ std::string linhasdefora(std::string_view texto) {
     std::string r;
     r.reserve(texto.size());
     for (std::size_t i = 0; i < texto.size();) {
-        const std::size_t k = texto[i] == '\n' ? 0 : controleem(texto, i, true);
+        const std::size_t k = texto[i] == '\n' ? 0 : zuno::controleem(texto, i, true);
         r += k ? '?' : texto[i];
         i += k ? k : 1;
     }

@@ -389,12 +389,12 @@ TEST(Console, ControlCharactersOfTypedTextShowAsQuestionMarksOnATerminal) {
     const std::string crua = nome + "." + nome + "\n" + nome;
     EXPECT_EQ(mostra(escolhemodo(false, nullptr, "UTF-8", "xterm")), crua);
     EXPECT_EQ(mostra(escolhemodo(false, nullptr, "ANSI_X3.4-1968", "xterm")), crua);
-    // In UTF-8 U+009B (C2 9B) is one control character; elsewhere its bytes are no control.
+    // In UTF-8 U+009B (C2 9B) is one control character, and a lone 82 none; to a terminal of
+    // 8-bit characters 9B and 82 are each one, and C2 is a letter.
     EXPECT_EQ(mostra(escolhemodo(true, "1", "UTF-8", "xterm")),
               "x?[2J???\xC3\xA7\x82.x?[2J???\xC3\xA7\x82\r\nx?[2J???\xC3\xA7\x82");
     EXPECT_EQ(mostra(escolhemodo(true, "1", "ANSI_X3.4-1968", "dumb")),
-              "x?[2J??\xC2\x9B\xC3\xA7\x82.x?[2J??\xC2\x9B\xC3\xA7\x82\r\n"
-              "x?[2J??\xC2\x9B\xC3\xA7\x82");
+              "x?[2J??\xC2?\xC3\xA7?.x?[2J??\xC2?\xC3\xA7?\r\nx?[2J??\xC2?\xC3\xA7?");
 }
 
 // Lines from outside (a web page's address, an opened file's name): the terminal's rule in

@@ -9,18 +9,6 @@ namespace zuno {
 
 namespace {
 
-// C0, DEL, and in UTF-8 the C1 controls U+0080 to U+009F (C2 80 to C2 9F).
-std::size_t controle(std::string_view s, std::size_t i, bool utf8) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == 0x7f) return 1;
-    if (!utf8) return c >= 0x80 && c <= 0x9f ? 1 : 0;
-    if (c == 0xc2 && i + 1 < s.size()) {
-        unsigned char d = static_cast<unsigned char>(s[i + 1]);
-        if (d >= 0x80 && d <= 0x9f) return 2;
-    }
-    return 0;
-}
-
 // The next key at `i`: an escape sequence (CSI to its final byte, SS3 and its letter, ESC and
 // one character), a control character, or a run of text.
 std::size_t fimdatecla(std::string_view f, std::size_t i, bool utf8) {
@@ -32,9 +20,9 @@ std::size_t fimdatecla(std::string_view f, std::size_t i, bool utf8) {
         }
         return std::min(f.size(), i + (f[i + 1] == 'O' ? 3 : 2));
     }
-    if (std::size_t n = controle(f, i, utf8)) return i + n;
+    if (std::size_t n = controleem(f, i, utf8)) return i + n;
     std::size_t fim = i + 1;
-    while (fim < f.size() && !controle(f, fim, utf8)) ++fim;
+    while (fim < f.size() && !controleem(f, fim, utf8)) ++fim;
     return fim;
 }
 
@@ -142,7 +130,7 @@ void editorpagina::trata(std::string_view t) {
         saida += "\x1b[H\x1b[2J";
         fila = 0;
         desenha();
-    } else if (!controle(t, 0, utf8)) {  // text; any other key does nothing
+    } else if (!controleem(t, 0, utf8)) {  // text; any other key does nothing
         insere(t);
     }
 }

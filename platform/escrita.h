@@ -230,6 +230,10 @@ private:
         if (nul == 0 || (((abaixode(0x20) & ~altos) | del) & antes)) return false;
         const std::size_t n = static_cast<std::size_t>(std::countr_zero(nul));
         std::size_t ocupa = n;
+        // To a terminal of 8-bit characters the bytes 80 to 9F are control characters: below
+        // A0 as signed bytes, as every byte above ASCII is below 0.
+        if (altos && !fluxo::modo.utf8 && fluxo::modo.terminal && (abaixode(0xA0) & altos))
+            return false;
         if (altos && fluxo::modo.utf8) {
             // Signed, 0x80 to 0xBF (the bytes that go on a character) are below 0xC0, and C2 to
             // CB stand between C1 and CC.

@@ -138,6 +138,15 @@ bool latinasdeumacoluna() noexcept {
     return todas;
 }
 
+std::size_t controleem(std::string_view s, std::size_t i, bool utf8) noexcept {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) return 1;
+    if (!utf8) return c >= 0x80 && c <= 0x9F ? 1 : 0;
+    const bool c1 = c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+    return c1 ? 2 : 0;
+}
+
 void defineutf8(bool utf8) { regrasutf8 = utf8; }
 
 bool saidautf8() { return regrasutf8; }

@@ -32,6 +32,15 @@ std::size_t larguratexto(std::string_view s, bool utf8) noexcept;
 // "ção" 2, "\xC3(" 1 (a byte not part of a valid sequence), "a" 1.
 std::size_t bytesdocaractere(std::string_view s);
 
+// The bytes of the control character that begins at s[i], or 0 when none does: what a
+// terminal must never be sent from typed text or a file, and is shown "?" instead (console.h:
+// mostravel). C0 and DEL are one byte in both character sets; the C1 controls, U+0080 to
+// U+009F, are C2 80 to C2 9F in UTF-8, two bytes, and to a terminal of 8-bit characters the
+// single bytes 80 to 9F (9B is its CSI, as ESC [ is).
+//   ("a\x1bb", 1) -> 1   ("\xC2\x9B", 0, utf8) -> 2   ("\xC2\x9B", 1, bytes) -> 1
+//   ("\xC3\xA7", 0, utf8) -> 0   ("\x9B", 0, utf8) -> 0 (no character: not a C1 control)
+std::size_t controleem(std::string_view s, std::size_t i, bool utf8) noexcept;
+
 // Whether every character of two bytes from C2 to CB (U+0080 to U+02FF: the Latin letters with
 // their marks) takes one column under the UTF-8 rules, as the C library says.
 bool latinasdeumacoluna() noexcept;

@@ -74,6 +74,45 @@ TEST(Texto, CountsANulByteAsACharacter) {
     EXPECT_EQ(contacaracteres(std::string("\xC3\xA9\0\xC3\xA9", 5), true), 3u);
 }
 
+// What a control character is, the one rule of the listing, the loader's messages and the
+// page's editor: the bytes of the one at each place, in UTF-8 and in a set of 8-bit characters.
+TEST(Texto, TellsAControlCharacterInBothCharacterSets) {
+    const struct {
+        const char* texto;
+        std::size_t i, utf8, bytes;
+    } casos[] = {
+        {"a", 0, 0, 0},
+        {"\x01", 0, 1, 1},
+        {"\x1b[2J", 0, 1, 1},
+        {"\x1b[2J", 1, 0, 0},
+        {"\x1f", 0, 1, 1},
+        {" ", 0, 0, 0},
+        {"~", 0, 0, 0},
+        {"\x7f", 0, 1, 1},
+        {"\xC2\x80", 0, 2, 0},  // U+0080
+        {"\xC2\x9B", 0, 2, 0},  // U+009B, the CSI of 8-bit terminals
+        {"\xC2\x9F", 0, 2, 0},  // U+009F
+        {"\xC2\xA0", 0, 0, 0},  // U+00A0, no control
+        {"\xC2\x9B", 1, 0, 1},  // a lone byte of a sequence: to 8-bit, CSI
+        {"\xC2", 0, 0, 0},      // cut short
+        {"\x80", 0, 0, 1},
+        {"\x9B", 0, 0, 1},
+        {"\x9F", 0, 0, 1},
+        {"\xA0", 0, 0, 0},
+        {"\xC3\xA7", 0, 0, 0},  // "ç"
+        {"\xC3\xA7", 1, 0, 0},
+        {"\xE2\x80\x9B", 2, 0, 1},  // the last byte of U+201B
+        {"\xE2\x80\x9B", 0, 0, 0},
+        {"\xFF", 0, 0, 0},
+    };
+    for (const auto& c : casos) {
+        const std::string_view t(c.texto);
+        SCOPED_TRACE(testing::PrintToString(std::string(t)) + " at " + std::to_string(c.i));
+        EXPECT_EQ(controleem(t, c.i, true), c.utf8);
+        EXPECT_EQ(controleem(t, c.i, false), c.bytes);
+    }
+}
+
 TEST(Texto, FollowsTheConsolesModeAndLeavesTheLocaleAlone) {
     const std::string cao = "\xC3\xA7\xC3\xA3o";
     std::string saida;

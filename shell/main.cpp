@@ -60,12 +60,11 @@ int main(int argc, char* argv[]) {
                                         std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     zuno::opcoes o;
     if (int status = zuno::leopcoes(argc, argv, o)) return status;
-    const auto tela = [] {
-        return zuno::escolhemodo(isatty(1), std::getenv("NO_COLOR"), nl_langinfo(CODESET),
-                                 std::getenv("TERM"));
-    };
+    // The stream's rendering is decided before any file is read, so that a line about a file
+    // shows what it echoes of it as the terminal would (platform/texto.h: controleem).
+    zuno::abretela(zuno::escolhemodo(isatty(1), std::getenv("NO_COLOR"), nl_langinfo(CODESET),
+                                     std::getenv("TERM")));
     if (o.ajuda || o.versao) {
-        zuno::abretela(tela());
         if (o.ajuda) zuno::mostrauso();
         else zuno::mostraversao();
         zuno::fechatela();
@@ -73,7 +72,6 @@ int main(int argc, char* argv[]) {
     }
 
     if (o.esperado) {  // a teacher's look at two volumes: no session
-        zuno::abretela(tela());
         int status = zuno::comparavolumes(o.esperado, o.comparados, {o.datas, o.csv});
         zuno::fechatela();
         return status;
@@ -138,7 +136,6 @@ int main(int argc, char* argv[]) {
         return recusa(o.registro);
     }
     const uint32_t trocasantes = zuno::gtrocas;
-    zuno::abretela(tela());
     if (registro >= 0) zuno::abreregistro(registro, o.registro);
     zuno::leitor entrada(fd);
     bool entradaterminal = isatty(fd);

@@ -773,6 +773,24 @@ class NomesComControle(TelaTeste):
         self.assertIn("Erro: Subdiretorio y. nao existe na estrutura.", t.linhas())
 
 
+    def test_an_8_bit_csi_in_a_name_never_reaches_the_terminal_in_the_c_locale(self):
+        # 9B is CSI to a terminal of 8-bit characters: "a\x9B2Jb" as it is would clear it. The
+        # name comes from the volume's file, in its escape; the listing and the tree show "?".
+        pasta = self.pasta()
+        entrada = ('{"name": "a\\\\x9B2Jb", "ext": "", "date": "1999-03-05", '
+                   '"time": "09:07:00.00", "granule": 0, "directories": [], "files": []}')
+        with open(os.path.join(pasta, "v.json"), "w") as f:
+            f.write('{"format": "zuno-volume", "version": 1, "limits": "bytes", '
+                    '"directories": [%s], "files": []}\n' % entrada)
+        t = self.abre({"LANG": None, "LC_ALL": "C"}, pasta, programa=["ZUNO", "--volume=v.json"])
+        antes = len(t.bruto)
+        t.comando("verd")
+        t.comando("arvore")
+        self.assertNotIn(b"\x9b", t.bruto[antes:])
+        self.assertRegex("\n".join(t.linhas()), r"(?m)^a\?2Jb +<DIR>")
+        self.assertIn("`--a?2Jb", t.linhas())
+
+
 class Historico(TelaTeste):
     def test_command_lines_are_kept_across_runs_as_they_are_entered(self):
         arquivo = os.path.join(self.pasta(), "hist")

@@ -157,20 +157,16 @@ std::string citavalor(const json& j) {
     return j.dump();  // a number, true, false or null: nothing nested
 }
 
-// A message as a terminal may be shown it: each control character as "?", as the shell shows
-// names on a terminal (console.h) but whatever stderr is. The controls are C0, DEL, U+0080 to
-// U+009F (C2 80 to C2 9F) and the single bytes 80 to 9F that begin no UTF-8 sequence, the same
-// controls to a terminal of 8-bit characters. "x\x1b[2J" -> "x?[2J"
+// A message as the terminal may be shown it, whatever stderr is: each control character as
+// "?", by the rule that shows typed names on a terminal (platform/texto.h), in the run's
+// character set. "x\x1b[2J" -> "x?[2J"
 std::string limpalinha(const std::string& s) {
     std::string r;
     for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t n = sequenciautf8(s, i);
-        bool controle = c < 0x20 || c == 0x7F || (n == 0 && c <= 0x9F) ||
-                        (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[i + 1]) <= 0x9F);
-        if (controle) r += '?';
-        else r.append(s, i, n > 0 ? n : 1);
-        i += n > 0 ? n : 1;
+        const std::size_t k = controleem(s, i, saidautf8());
+        if (k) r += '?';
+        else r += s[i];
+        i += k ? k : 1;
     }
     return r;
 }

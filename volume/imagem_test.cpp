@@ -289,8 +289,9 @@ TEST_F(Imagem, RefusesWhatNoVolumeHoldsInOneShortLine) {
          "at line 1, column 38: version [...]: this zuno reads version 1"},
         {R"({"format": "zuno-volume", "version": {"a": 1}})",
          "at line 1, column 38: version {...}: this zuno reads version 1"},
+        // In a run of 8-bit characters, as this one: U+009B is C2 and the control 9B.
         {vol(vazio + R"(, "\u001b[2J\u007f\u009b": 1)"),
-         "at line 1, column 117: unknown field \"?[2J??\""},
+         "at line 1, column 117: unknown field \"?[2J?\xC2?\""},
         {R"({"format": "zuno-volume", "version": "\u001b]0;x\u0007"})",
          "at line 1, column 38: version \"?]0;x?\": this zuno reads version 1"},
         {vol("\"directories\": [], \"files\": [" + arq("\\u001b[2J", 5) + ", " +
@@ -310,6 +311,11 @@ TEST_F(Imagem, RefusesWhatNoVolumeHoldsInOneShortLine) {
         EXPECT_EQ(escrevevolume(), antes);
         EXPECT_EQ(verificavolume(), "");
     }
+    // In a UTF-8 run U+009B is one control character, one "?".
+    digita("", true);
+    std::string erro;
+    EXPECT_FALSE(levolume(vol(vazio + R"(, "\u001b[2J\u007f\u009b": 1)"), erro));
+    EXPECT_EQ(erro, "at line 1, column 117: unknown field \"?[2J??\"");
 }
 
 // The limits on counts and depth, built up from a sound volume.

@@ -170,12 +170,11 @@ std::string marcaescapes(const std::string& prompt) {
     std::string r;
     for (std::size_t i = 0; i < prompt.size(); ++i) {
         if (prompt[i] == '\x1b' && i + 1 < prompt.size() && prompt[i + 1] == '[') {
-            std::size_t fim = i + 2;
-            while (fim < prompt.size() && !(prompt[fim] >= 0x40 && prompt[fim] <= 0x7E)) ++fim;
+            const std::size_t fim = fimdoescape(prompt, i);
             r += RL_PROMPT_START_IGNORE;
-            r.append(prompt, i, fim + 1 - i);
+            r.append(prompt, i, fim - i);
             r += RL_PROMPT_END_IGNORE;
-            i = fim;
+            i = fim - 1;
         } else {
             r += prompt[i];
         }

@@ -12,14 +12,7 @@ namespace {
 // The next key at `i`: an escape sequence (CSI to its final byte, SS3 and its letter, ESC and
 // one character), a control character, or a run of text.
 std::size_t fimdatecla(std::string_view f, std::size_t i, bool utf8) {
-    if (f[i] == '\x1b' && i + 1 < f.size()) {
-        if (f[i + 1] == '[') {
-            std::size_t fim = i + 2;
-            while (fim < f.size() && f[fim] >= 0x20 && f[fim] <= 0x3f) ++fim;
-            return fim < f.size() ? fim + 1 : fim;
-        }
-        return std::min(f.size(), i + (f[i + 1] == 'O' ? 3 : 2));
-    }
+    if (f[i] == '\x1b' && i + 1 < f.size()) return fimdoescape(f, i);
     if (std::size_t n = controleem(f, i, utf8)) return i + n;
     std::size_t fim = i + 1;
     while (fim < f.size() && !controleem(f, fim, utf8)) ++fim;
@@ -28,15 +21,11 @@ std::size_t fimdatecla(std::string_view f, std::size_t i, bool utf8) {
 
 std::string semescapes(const std::string& texto) {
     std::string r;
-    for (std::size_t i = 0; i < texto.size(); ++i) {
-        if (texto[i] != '\x1b' || i + 1 >= texto.size()) {
-            r += texto[i];
-        } else if (texto[i + 1] == '[') {
-            std::size_t fim = i + 2;
-            while (fim < texto.size() && !(texto[fim] >= 0x40 && texto[fim] <= 0x7e)) ++fim;
-            i = fim;
+    for (std::size_t i = 0; i < texto.size();) {
+        if (texto[i] == '\x1b' && i + 1 < texto.size()) {
+            i = fimdoescape(texto, i);
         } else {
-            ++i;
+            r += texto[i++];
         }
     }
     return r;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
@@ -15,11 +16,15 @@ namespace {
 const char LIVRE = '\xB0';  // ░, white
 const char USADO = '\xB2';  // ▓, yellow
 
-// Ten blanks, then one cell per granule, `celulas` holding LIVRE or USADO for each. Granule g
-// stands at column g + 10, its sector number. Each run of like cells is one write; it ends at
-// the next cell of the other kind, which a memchr finds.
+// Ten blanks, one for each sector before the granules, so that granule g stands at column
+// setordogranulo(g).
+constexpr auto MARGEM = "          "_f;
+static_assert(std::char_traits<char>::length(MARGEM.texto()) == SETOR0, "granule 0 at sector 0");
+
+// The margin, then one cell per granule, `celulas` holding LIVRE or USADO for each. Each run of
+// like cells is one write; it ends at the next cell of the other kind, which a memchr finds.
 void poefaixa(const char (&celulas)[NUM_GRAN]) {
-    printf("          "_f);
+    printf(MARGEM);
     const std::string_view faixa(celulas, NUM_GRAN);
     for (std::size_t p = 0; p < faixa.size();) {
         const char c = faixa[p];
@@ -55,11 +60,11 @@ void verset() {
     std::fill(std::begin(celulas), std::end(celulas), LIVRE);
     printf("Arquivo ocupando os setores:\n"_f);
     int16_t g = apoioatual->pont->granulo;
-    printf("%3i "_f, g + 10);
+    printf("%3i "_f, setordogranulo(g));
     celulas[g] = USADO;
     while (granulos[g] != GRAN_FIM) {
         g = granulos[g];
-        printf("%3i "_f, g + 10);
+        printf("%3i "_f, setordogranulo(g));
         celulas[g] = USADO;
     }
     printf("\n"_f);

@@ -64,12 +64,12 @@ bool copiavolume(const char* nome, lido& l, copia& r) {
 // "carta.txt", "docs" (no dot when there is no extension).
 std::string nomecompleto(const copia& e) { return nomedigitado(e.nome, e.ext); }
 
-// "11 12" and "1 2" for the chain 1, 2.
-std::string escrevecadeia(const std::vector<int16_t>& cadeia, int soma) {
+// "11 12" as sectors, "1 2" as granules, for the chain 1, 2.
+std::string escrevecadeia(const std::vector<int16_t>& cadeia, bool setores) {
     std::string r;
     for (int16_t g : cadeia) {
         if (!r.empty()) r += ' ';
-        r += std::to_string(g + soma);
+        r += std::to_string(setores ? setordogranulo(g) : g);
     }
     return r;
 }
@@ -112,9 +112,10 @@ struct comparador {
         if (a.cadeia != e.cadeia) {
             const std::string s = diretorio ? "setor " : "setores ";
             const std::string g = diretorio ? " (granulo " : " (granulos ";
-            diz(SETORES, caminho + ": " + s + escrevecadeia(a.cadeia, 10) + g +
-                             escrevecadeia(a.cadeia, 0) + "), esperado " + s +
-                             escrevecadeia(e.cadeia, 10) + g + escrevecadeia(e.cadeia, 0) + ")");
+            diz(SETORES, caminho + ": " + s + escrevecadeia(a.cadeia, true) + g +
+                             escrevecadeia(a.cadeia, false) + "), esperado " + s +
+                             escrevecadeia(e.cadeia, true) + g + escrevecadeia(e.cadeia, false) +
+                             ")");
         }
         // The roots' moments are never set, so they never differ.
         if (datas && escrevemomento(a) != escrevemomento(e))

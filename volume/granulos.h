@@ -21,6 +21,11 @@ const int TAM_GRAN = 512;
 const int16_t GRAN_LIVRE = -1;
 const int16_t GRAN_FIM = -3;
 
+// The disk's first sectors hold the system itself: granule 0 is sector SETOR0, and verset, the
+// map's columns and a comparison number a granule by its sector.
+const int SETOR0 = 10;
+constexpr int setordogranulo(int g) { return g + SETOR0; }
+
 // Written only by the functions below; the loader (imagem.h) also copies both back whole when
 // it refuses a file, as they were before it began.
 extern int16_t granulos[NUM_GRAN];

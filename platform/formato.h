@@ -121,6 +121,18 @@ constexpr formato<F> operator""_f() {
     return {};
 }
 
+// The k-th number written in decimal in `texto`, from 0, or 0 when it holds fewer: so that a
+// message of a format, which names its limit in its own text, is held to the constant by an
+// assertion. (texto "Nome com mais de 8 caracteres ou extensao com mais de 3", 1) -> 3
+constexpr std::size_t numeroem(const char* texto, int k = 0) {
+    for (;; --k) {
+        while (*texto && (*texto < '0' || *texto > '9')) ++texto;
+        std::size_t n = 0;
+        for (; *texto >= '0' && *texto <= '9'; ++texto) n = n * 10 + std::size_t(*texto - '0');
+        if (k == 0 || !*texto) return k == 0 ? n : 0;
+    }
+}
+
 namespace compila {
 
 // Walks format f of n bytes: literal(i) for each byte i of its text ("%%" its second '%'),

@@ -20,14 +20,6 @@ namespace {
 
 void nada() {}
 
-// The first number written in `texto`, in decimal: 59 in "(maximo 59 caracteres)".
-constexpr std::size_t numeroem(const char* texto) {
-    while (*texto && (*texto < '0' || *texto > '9')) ++texto;
-    std::size_t n = 0;
-    for (; *texto >= '0' && *texto <= '9'; ++texto) n = n * 10 + std::size_t(*texto - '0');
-    return n;
-}
-
 // A format is compiled with the program (console.h), so the limit is written out in the
 // message; the assertion holds it to MAX_LINHA.
 constexpr auto LINHA_LONGA = "Erro: Linha muito longa (maximo 59 caracteres)\n"_f;

@@ -42,14 +42,18 @@ int16_t medecaminho() {
     return CABE;
 }
 
+// The limits are written out in the messages, which are compiled with the program; the
+// assertions hold them to the constants.
+constexpr auto COMPONENTES = "Erro: Caminho com mais de 10 componentes\n"_f;
+static_assert(numeroem(COMPONENTES.texto()) == MAX_COMP, "the message names another limit");
+constexpr auto NOME = "Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n"_f;
+static_assert(numeroem(NOME.texto()) == MAX_NOME && numeroem(NOME.texto(), 1) == MAX_EXT,
+              "the message names other limits");
+
 int16_t conferecaminho() {
     switch (medecaminho()) {
-    case COMPONENTES_DEMAIS:
-        printf("Erro: Caminho com mais de 10 componentes\n"_f);
-        return recusado = true;
-    case NOME_LONGO:
-        printf("Erro: Nome com mais de 8 caracteres ou extensao com mais de 3\n"_f);
-        return recusado = true;
+    case COMPONENTES_DEMAIS: printf(COMPONENTES); return recusado = true;
+    case NOME_LONGO: printf(NOME); return recusado = true;
     default: return 0;
     }
 }

@@ -37,11 +37,7 @@ private:
     apoio *apoioatual_, *apoioaux_;
 };
 
-std::string nomecompleto(const dados* e) {
-    std::string r = e->nome;
-    if (e->ext[0]) r += std::string(".") + e->ext;
-    return r;
-}
+std::string nomecompleto(const dados* e) { return nomedigitado(e->nome, e->ext); }
 
 // Whether the path goes on into the directory `d` when Tab gives its name alone, so that a
 // `\` follows: always where the last component is a new entry or a file, never where it is the

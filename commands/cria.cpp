@@ -29,6 +29,7 @@ dados* criaentrada(apoio*& cabeca, int16_t& cont, int32_t bytes) {
     apoioaux = new apoio{cabeca, aux};
     cabeca = apoioaux;
     ++cont;
+    ++versaovolume;
     return aux;
 }
 

@@ -20,6 +20,7 @@ void desligaentrada(apoio*& cabeca, int16_t& cont) {
     delete apoioatual->pont;
     delete apoioatual;
     --cont;
+    ++versaovolume;
 }
 
 }  // namespace

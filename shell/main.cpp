@@ -135,7 +135,7 @@ int main(int argc, char* argv[]) {
         guarda.desfaz();
         return recusa(o.registro);
     }
-    const uint32_t trocasantes = zuno::gtrocas;
+    const uint32_t trocasantes = zuno::versaovolume;
     if (registro >= 0) zuno::abreregistro(registro, o.registro);
     zuno::leitor entrada(fd);
     bool entradaterminal = isatty(fd);
@@ -162,7 +162,7 @@ int main(int argc, char* argv[]) {
                             ? zuno::rodasessao(entrada, entradaterminal, nullptr, como)
                             : zuno::rodashell(entrada, entradaterminal, nullptr, como);
     bool guardado = guarda.fecha();
-    if (!o.volume && o.origem && zuno::gtrocas != trocasantes)
+    if (!o.volume && o.origem && zuno::versaovolume != trocasantes)
         std::fprintf(stderr,
                      zuno::traduz("zuno: %s: only looked at: this session's changes are not "
                                   "saved (keep them with --volume=FILE)\n"),

@@ -4,7 +4,6 @@ namespace zuno {
 
 int16_t granulos[NUM_GRAN];
 int16_t glivres;
-uint32_t gtrocas;
 
 void iniciagranulos() {
     for (int16_t& g : granulos) g = GRAN_LIVRE;
@@ -20,7 +19,6 @@ int16_t inseregran(int32_t bytes) {
     int32_t faltam = contagran(bytes);
     if (faltam == 0 || faltam > int32_t{glivres}) return -1;
     glivres = static_cast<int16_t>(glivres - faltam);
-    ++gtrocas;
 
     int16_t ginicial = -1;
     int16_t gant = -1;
@@ -53,7 +51,6 @@ int16_t tomacadeia(const int16_t* cadeia, int n) {
 }
 
 void deletagran(int16_t granulo) {
-    ++gtrocas;
     int16_t valor;
     do {
         valor = granulos[granulo];

@@ -30,9 +30,6 @@ constexpr int setordogranulo(int g) { return g + SETOR0; }
 // it refuses a file, as they were before it began.
 extern int16_t granulos[NUM_GRAN];
 extern int16_t glivres;  // free granules, 0 to 256
-// Chains taken and given back since the start. Every change of the volume takes or gives back
-// a chain, so a kept volume is saved when this has moved since the last save.
-extern uint32_t gtrocas;
 
 // Every granule free.
 void iniciagranulos();
@@ -42,14 +39,13 @@ void iniciagranulos();
 int32_t contagran(int32_t bytes);
 
 // Chains the lowest free granules that hold `bytes` (contagran of them).
-// Returns the first one, or -1 with granulos, glivres and gtrocas unchanged when they do not
-// fit. For 0 bytes or fewer nothing is taken and the result is -1.
+// Returns the first one, or -1 with granulos and glivres unchanged when they do not fit. For 0
+// bytes or fewer nothing is taken and the result is -1.
 int16_t inseregran(int32_t bytes);
 
 // Takes the `n` granules `cadeia[0]`, ..., `cadeia[n - 1]`, in that order, as one chain: for a
 // loader, which is told where each chain lies. Returns cadeia[0], or -1 with nothing changed
 // when n is not from 1 to 256 or a granule is out of the table, not free or named twice.
-// gtrocas does not move: a volume read back is not a change of it.
 int16_t tomacadeia(const int16_t* cadeia, int n);
 
 // Gives back the whole chain that starts at `granulo`, which must be the first granule of a

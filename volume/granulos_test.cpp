@@ -64,12 +64,10 @@ TEST_F(Granulos, RefusalChangesNothing) {
     ASSERT_EQ(inseregran(100 * 512), 0);
     int16_t antes[NUM_GRAN];
     std::copy(granulos, granulos + NUM_GRAN, antes);
-    const uint32_t trocas = gtrocas;
     for (int32_t bytes : {156 * 512 + 1, 131073, 2147483647, 0, -1}) {
         SCOPED_TRACE(bytes);
         EXPECT_EQ(inseregran(bytes), -1);
         EXPECT_EQ(glivres, 156);
-        EXPECT_EQ(gtrocas, trocas);  // nothing for a kept volume to save
         EXPECT_TRUE(std::equal(granulos, granulos + NUM_GRAN, antes));
     }
 }
@@ -129,10 +127,8 @@ TEST_F(Granulos, TakesAGivenChainOrNothing) {
             for (int16_t g = 3; g < NUM_GRAN; ++g) lista.push_back(g);
         int16_t antes[NUM_GRAN];
         std::copy(granulos, granulos + NUM_GRAN, antes);
-        const uint32_t trocas = gtrocas;
 
         int16_t r = tomacadeia(lista.data(), static_cast<int>(lista.size()));
-        EXPECT_EQ(gtrocas, trocas);
         if (!c.tomada) {
             EXPECT_EQ(r, -1);
             EXPECT_EQ(glivres, NUM_GRAN - 3);

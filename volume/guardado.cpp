@@ -59,7 +59,7 @@ bool volumeguardado::abre(const char* origem) {
         fechaarquivo();
         return false;
     }
-    tentada = feita = gtrocas;
+    tentada = feita = versaovolume;
     aberto = true;
     return true;
 }
@@ -87,8 +87,8 @@ void volumeguardado::desfaz() {
 }
 
 bool volumeguardado::grava() {
-    const bool mesma = tentada == gtrocas && tentada != feita;  // tried already, and it failed
-    tentada = gtrocas;
+    const bool mesma = tentada == versaovolume && tentada != feita;  // tried already, and it failed
+    tentada = versaovolume;
     std::string erro;
     switch (gravar(escrevevolume(), erro)) {
     case gravacao::FEITA: break;
@@ -112,13 +112,13 @@ bool volumeguardado::grava() {
 }
 
 void volumeguardado::salva() {
-    if (aberto && gtrocas != tentada) grava();
+    if (aberto && versaovolume != tentada) grava();
 }
 
 bool volumeguardado::fecha() {
     if (!aberto) return true;
     solta();
-    bool certo = (gtrocas == feita && !arquivoperdido()) || grava();
+    bool certo = (versaovolume == feita && !arquivoperdido()) || grava();
     aberto = false;
     fechaarquivo();
     return certo;

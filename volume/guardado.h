@@ -2,8 +2,9 @@
 // whenever it has changed, at the moments the platform names (pontodegravacao): before any
 // output that follows a change leaves the program, and before the program waits for input. At
 // a keyboard that is every command, before the next prompt; a script is saved once for each
-// block of input it reads or of output it writes, as a database commits a group. The allocator
-// says that something changed (gtrocas); the commands know nothing of the file.
+// block of input it reads or of output it writes, as a database commits a group. The volume's
+// version says that something changed (volume.h: versaovolume); the commands know nothing of
+// the file.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +66,8 @@ private:
     gravador gravar;
     bool fazer = false;         // FILE is made from `origem` by comeca
     bool feito = false;         // ... and comeca made it
-    uint32_t tentada = 0;       // gtrocas at the last save tried, or at the start
-    uint32_t feita = 0;         // gtrocas when FILE last held the volume
+    uint32_t tentada = 0;       // versaovolume at the last save tried, or at the start
+    uint32_t feita = 0;         // versaovolume when FILE last held the volume
     bool aberto = false;        // between abre and fecha
     bool avisadapasta = false;  // the folder that cannot be flushed has been told once
     std::string falha;          // why the last save failed, or empty

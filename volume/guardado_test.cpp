@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/leitor.h"
 #include "shell/shell.h"
+#include "volume/imagem.h"
 #include "volume/volume.h"
 
 namespace zuno {
@@ -181,6 +182,40 @@ TEST_F(Guardado, AScriptInOneReadIsSavedAtTheEndOrBeforeOutputLeaves) {
         EXPECT_EQ(feitas, c.depois);
         liberavolume();
     }
+}
+
+// The version moves once for each command that changes the volume, and for nothing else: not
+// for a refusal, a view, a size question given up, nor for the volume made or read again.
+TEST_F(Guardado, TheVersionMovesOnceForEachChange) {
+    const struct {
+        const char* linhas;
+        uint32_t mudancas;
+    } casos[] = {
+        {"criad a\n", 1},
+        {"criaa a.txt\n700\n", 1},
+        {"criad a\ncriad a\\b\ndeletad a\\b\n", 3},
+        {"criad a\ncriaa a\\x\n10\ndeletaa a\\x\ndeletad a\n", 4},
+        {"verd\narvore\nmapa\nver\najuda\n", 0},
+        {"criad a\ncriad a\ndeletad b\ndeletad a\\c\ncriaa q\n0\n", 1},
+        {"criad abcdefghi\nls\ndeletaa nada.txt\n", 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linhas);
+        std::string saida;
+        abretela(modotela{}, &saida);
+        iniciavolume();
+        const uint32_t versao = versaovolume;
+        leitor l(c.linhas);
+        rodashell(l, false);
+        fechatela();
+        EXPECT_EQ(versaovolume - versao, c.mudancas);
+    }
+    const uint32_t versao = versaovolume;
+    iniciavolume();
+    std::string erro;
+    ASSERT_TRUE(levolume(escrevevolume(), erro)) << erro;
+    EXPECT_EQ(versaovolume, versao);
+    liberavolume();
 }
 
 }  // namespace

@@ -762,7 +762,7 @@ bool pareceimagem(const std::string& inicio) {
 }
 
 std::string escrevevolume() {
-    bool utf8 = saidautf8() || !cabeembytes(raiz);
+    bool utf8 = limitesutf8 || !cabeembytes(raiz);
     std::string r = "{\n  \"format\": \"zuno-volume\",\n  \"version\": " + std::to_string(VERSAO) +
                     ",\n  \"limits\": \"" + (utf8 ? "utf-8" : "bytes") + "\",\n";
     escrevelistas(raiz, "  ", r);
@@ -786,6 +786,7 @@ bool levolume(const std::string& texto, std::string& erro) {
     int16_t velhos[NUM_GRAN];
     std::memcpy(velhos, granulos, sizeof granulos);
     int16_t velholivres = glivres;
+    const bool velhoslimites = limitesutf8;
     raiz = nullptr;
     iniciavolume();
     if (monta(j, m)) {
@@ -793,8 +794,10 @@ bool levolume(const std::string& texto, std::string& erro) {
         raiz = velho;
         liberavolume();
         raiz = novo;
+        limitesutf8 = m.utf8;
         return true;
     }
+    limitesutf8 = velhoslimites;
     liberavolume();
     raiz = velho;
     std::memcpy(granulos, velhos, sizeof granulos);

@@ -49,9 +49,10 @@ std::string escrevevolume();
 // "limits"). Then returns false with `erro` saying where and what, in one line, in the language
 // in use (platform/idioma.h), and the volume is exactly as it was: the line and column of the
 // fault, the entry as the shell names it and its field, "at line 9, column 20: docs\carta.txt:
-// size: 0 is not from 1 to 131072" ("at line 12, column 9: \"size\" twice"). The line echoes a key or string of the file cut after 40 characters ("..."), an array or object
-// as "[...]" or "{...}", and each control character (C0, DEL, U+0080 to U+009F) as "?", so that
-// what it echoes of a file cannot act on a terminal.
+// size: 0 is not from 1 to 131072" ("at line 12, column 9: \"size\" twice"). The line echoes a key
+// or string of the file cut after 40 characters ("..."), an array or object as "[...]" or "{...}",
+// and each control character (C0, DEL, U+0080 to U+009F) as "?", so that what it echoes of a file
+// cannot act on a terminal.
 bool levolume(const std::string& texto, std::string& erro);
 
 // Whether `inicio`, the first bytes of a file, begin as a volume file does (its "format"

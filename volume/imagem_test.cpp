@@ -133,6 +133,17 @@ TEST_F(Imagem, MeasuresNamesAsTheFileSays) {
     texto.replace(texto.find(emutf8), emutf8.size(), "\"limits\": \"bytes\"");
     EXPECT_FALSE(levolume(texto, erro));
     EXPECT_EQ(erro, "at line 7, column 15: directory 1 in \\: name: longer than 8 characters");
+
+    // The file's "limits" are the volume's own, kept whatever the run that writes it back, and
+    // a refused file leaves the volume's as they were.
+    digita("criad docs\n", true);
+    const std::string ascii = escrevevolume();
+    ASSERT_NE(ascii.find("\"limits\": \"utf-8\""), std::string::npos);
+    digita("");
+    EXPECT_TRUE(levolume(ascii, erro)) << erro;
+    EXPECT_EQ(escrevevolume(), ascii);
+    EXPECT_FALSE(levolume("{}", erro));
+    EXPECT_EQ(escrevevolume(), ascii);
 }
 
 // Each bad text is refused with its message, and the volume in memory stays as it was.

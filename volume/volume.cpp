@@ -9,6 +9,8 @@ dados* atual = nullptr;
 dados* aux = nullptr;
 apoio* apoioatual = nullptr;
 apoio* apoioaux = nullptr;
+uint32_t versaovolume = 0;
+bool limitesutf8 = false;
 
 namespace {
 
@@ -44,6 +46,7 @@ void iniciavolume() {
     atual = aux = nullptr;
     apoioatual = apoioaux = nullptr;
     iniciagranulos();
+    limitesutf8 = saidautf8();
 }
 
 std::string nomedigitado(std::string_view nome, std::string_view ext) {

@@ -60,6 +60,17 @@ extern apoio* apoioatual;  // list cursor: the node being looked at
 extern apoio* apoioaux;    // second list cursor: a new node, or the node before apoioatual
 // Every command sets a cursor before it reads it; none relies on what another command left.
 
+// Moves with every change of the volume, whatever the change (an entry made or taken out, its
+// granules, a name, a date): a kept volume is saved when it has moved since the last save
+// (guardado.h). Each function that changes the volume moves it once; a volume made empty or
+// read from a file is not a change of it.
+extern uint32_t versaovolume;
+
+// How the volume's names were measured against their limits (platform/texto.h): by UTF-8
+// characters, or each byte a character. A new volume takes the run's rules (iniciavolume), a
+// volume read from a file its file's "limits" (imagem.h).
+extern bool limitesutf8;
+
 // An empty volume: a fresh root and every granule free. Whatever an earlier volume held is
 // given back first, so a test can start again as often as it likes.
 void iniciavolume();

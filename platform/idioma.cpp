@@ -49,6 +49,10 @@ const struct {
     {EPIPE, traduzivel("Broken pipe")},
     {ESTALE, traduzivel("Stale file handle")},
     {EOPNOTSUPP, traduzivel("Operation not supported")},
+    {ENOLCK, traduzivel("No locks available")},
+    {EINTR, traduzivel("Interrupted system call")},
+    {EOVERFLOW, traduzivel("Value too large for defined data type")},
+    {ENOTEMPTY, traduzivel("Directory not empty")},
 };
 
 // A .mo file read in place: a header of 32-bit words (the magic number, the revision, the
@@ -111,15 +115,21 @@ private:
 
 idioma atual = idioma::ingles;
 
+// "pt", "pt_BR.UTF-8", "pt_PT@euro": a Portuguese locale or language.
 bool portugues(std::string_view nome) {
-    return nome.substr(0, 2) == "pt" && (nome.size() == 2 || nome[2] == '_' || nome[2] == '.');
+    return nome.substr(0, 2) == "pt" && (nome.size() == 2 || std::strchr("_.@", nome[2]));
 }
 
 }  // namespace
 
 idioma escolheidioma(const char* language, const char* lc_all, const char* lc_messages,
                      const char* lang) {
-    if (language) {
+    const char* local = nullptr;  // the locale of messages, when one is set
+    for (const char* v : {lc_all, lc_messages, lang})
+        if (!local && v && *v) local = v;
+    // A script that pins the C locale gets the code's own English, whatever LANGUAGE says.
+    if (local && (!std::strcmp(local, "C") || !std::strcmp(local, "POSIX"))) return idioma::ingles;
+    if (language && *language) {
         for (std::string_view lista = language; !lista.empty();) {
             const std::size_t fim = lista.find(':');
             const std::string_view nome = lista.substr(0, fim);
@@ -127,10 +137,9 @@ idioma escolheidioma(const char* language, const char* lc_all, const char* lc_me
             if (nome == "C" || nome == "POSIX" || nome.substr(0, 2) == "en") return idioma::ingles;
             lista = fim == std::string_view::npos ? std::string_view() : lista.substr(fim + 1);
         }
+        return idioma::ingles;  // none of its languages is one that zuno speaks
     }
-    for (const char* v : {lc_all, lc_messages, lang})
-        if (v && *v) return portugues(v) ? idioma::portugues : idioma::ingles;
-    return idioma::ingles;
+    return local && portugues(local) ? idioma::portugues : idioma::ingles;
 }
 
 void usaidioma(idioma i) { atual = i; }

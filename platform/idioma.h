@@ -15,11 +15,14 @@ namespace zuno {
 
 enum class idioma { ingles, portugues };
 
-// The language that the environment asks for, as gettext reads it: the first entry of
-// LANGUAGE (a list split by ':') that zuno speaks, else the first of LC_ALL, LC_MESSAGES and
-// LANG that is set and not empty. Any Portuguese ("pt", "pt_BR.UTF-8", "pt_PT") is
-// Portuguese; anything else, or nothing, English. Null pointers stand for unset variables.
-// ("en:pt_BR", ...) -> ingles; (nullptr, nullptr, nullptr, "pt_BR.UTF-8") -> portugues
+// The language that the environment asks for, as gettext reads it: the locale of messages is
+// the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty. When it is C or POSIX,
+// English, so that a script that pins it gets the same lines everywhere; otherwise the first
+// entry of LANGUAGE (a list split by ':') that zuno speaks, English when it names none; without
+// LANGUAGE, the locale's language. Any Portuguese ("pt", "pt_BR.UTF-8", "pt_PT@euro") is
+// Portuguese; anything else, or nothing, English. Unlike gettext, LANGUAGE counts when no locale
+// is set at all. Null pointers stand for unset variables.
+//   (nullptr, nullptr, nullptr, "pt_BR.UTF-8") -> portugues   ("pt_BR", "C", ...) -> ingles
 idioma escolheidioma(const char* language, const char* lc_all, const char* lc_messages,
                      const char* lang);
 

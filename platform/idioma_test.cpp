@@ -31,13 +31,17 @@ TEST_F(Idioma, TheEnvironmentChoosesTheLanguage) {
         {nullptr, "", "pt_BR.UTF-8", "C", idioma::portugues},
         {nullptr, "pt_BR.UTF-8", "C", "C", idioma::portugues},
         {"pt_BR", nullptr, nullptr, nullptr, idioma::portugues},
-        {"pt_BR", "C", nullptr, nullptr, idioma::portugues},
+        {"pt_BR", "C", nullptr, nullptr, idioma::ingles},
+        {"pt_BR", nullptr, nullptr, "POSIX", idioma::ingles},
+        {"pt_BR", nullptr, nullptr, "C.UTF-8", idioma::portugues},
+        {"pt_BR", "", "", "", idioma::portugues},
         {"fr:de:pt", nullptr, nullptr, nullptr, idioma::portugues},
         {"en_GB:pt_BR", nullptr, nullptr, "pt_BR.UTF-8", idioma::ingles},
         {"C", nullptr, nullptr, "pt_BR.UTF-8", idioma::ingles},
-        {"fr:de", nullptr, nullptr, "pt_BR.UTF-8", idioma::portugues},
+        {"fr:de", nullptr, nullptr, "pt_BR.UTF-8", idioma::ingles},
         {"", nullptr, nullptr, "pt_BR.UTF-8", idioma::portugues},
-        {":", nullptr, nullptr, "pt_BR.UTF-8", idioma::portugues},
+        {":", nullptr, nullptr, "pt_BR.UTF-8", idioma::ingles},
+        {nullptr, nullptr, nullptr, "pt@euro", idioma::portugues},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.language ? c.language : "-") + " " +
@@ -67,7 +71,8 @@ TEST_F(Idioma, TranslatesFromTheCatalogCarriedInTheProgram) {
 // has, and in Portuguese from the catalog; a value outside the table keeps strerror's text.
 TEST_F(Idioma, GivesTheReasonOfAnErrnoValue) {
     ASSERT_STREQ(std::setlocale(LC_MESSAGES, nullptr), "C");
-    for (int e : {ENOENT, EACCES, ENOSPC, EISDIR, EROFS, ELOOP, EAGAIN, EDQUOT, ESTALE})
+    for (int e : {ENOENT, EACCES, ENOSPC, EISDIR, EROFS, ELOOP, EAGAIN, EDQUOT, ESTALE, ENOLCK,
+                  EINTR, EOVERFLOW, ENOTEMPTY})
         EXPECT_STREQ(motivo(e), std::strerror(e)) << e;
     EXPECT_STREQ(motivo(EDOM), std::strerror(EDOM));
     usaidioma(idioma::portugues);

@@ -17,7 +17,7 @@ namespace zuno {
 namespace {
 
 enum {
-    OP_ECO = 1,
+    OP_ECO = 256,  // above every byte, so that no short option is taken for a long one
     OP_RELOGIO,
     OP_AJUDA,
     OP_VERSAO,
@@ -28,6 +28,7 @@ enum {
     OP_REGISTRO,
     OP_CSV,
     OP_ESTRITO,
+    OP_INTERATIVO,  // -i's long name
 };
 
 const struct option longas[] = {
@@ -35,7 +36,7 @@ const struct option longas[] = {
     {"clock", required_argument, nullptr, OP_RELOGIO},
     {"help", no_argument, nullptr, OP_AJUDA},
     {"version", no_argument, nullptr, OP_VERSAO},
-    {"interactive", no_argument, nullptr, 'i'},
+    {"interactive", no_argument, nullptr, OP_INTERATIVO},
     {"volume", required_argument, nullptr, OP_VOLUME},
     {"from", required_argument, nullptr, OP_ORIGEM},
     {"compare", required_argument, nullptr, OP_COMPARA},
@@ -58,10 +59,9 @@ int erroduso(const char* programa) {
 void queixa(int c, const char* arg) {
     const char* nome = nullptr;  // the long option that optopt names
     for (const option* l = longas; l->name; ++l)
-        if (optopt != 0 && l->val == optopt) nome = l->name;
-    if (c == ':') {
-        if (nome) std::fprintf(stderr, traduz("zuno: option '--%s' requires an argument\n"), nome);
-        else std::fprintf(stderr, traduz("zuno: option requires an argument -- '%c'\n"), optopt);
+        if (optopt >= OP_ECO && l->val == optopt) nome = l->name;
+    if (c == ':') {  // only a long option takes an argument
+        std::fprintf(stderr, traduz("zuno: option '--%s' requires an argument\n"), nome);
     } else if (nome) {
         std::fprintf(stderr, traduz("zuno: option '--%s' doesn't allow an argument\n"), nome);
     } else if (optopt != 0) {
@@ -103,7 +103,8 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         case OP_ECO: o.eco = true; break;
         case OP_AJUDA: o.ajuda = true; break;
         case OP_VERSAO: o.versao = true; break;
-        case 'i': o.interativo = true; break;
+        case 'i':
+        case OP_INTERATIVO: o.interativo = true; break;
         case OP_VOLUME:
         case OP_ORIGEM:
         case OP_REGISTRO: {  // a file's name, which an empty one is not

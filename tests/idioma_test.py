@@ -57,8 +57,8 @@ class Carregador(unittest.TestCase):
          "na linha 2, coluna 27: diretorio 1 em \\: name: mais longo que 8 caracteres"),
         ('"directories": [], "files": [{"name": "a", "ext": "", %s, "size": 9, "sise": 9, '
          '"granules": [1]}]',
-         'at line 2, column 120: a: unknown field "sise"',
-         'na linha 2, coluna 120: a: campo desconhecido "sise"'),
+         'at line 2, column 112: a: unknown field "sise"',
+         'na linha 2, coluna 112: a: campo desconhecido "sise"'),
         ('"directories": [], "files": [}',
          "at line 2, column 31: not JSON: syntax error while parsing value - unexpected '}'; "
          "expected '[', '{', or a literal",
@@ -89,7 +89,9 @@ class Escolha(unittest.TestCase):
         ({"LANG": "pt"}, "pt"),
         ({"LANG": "de_DE.UTF-8"}, "en"),
         ({"LANGUAGE": "pt_BR"}, "pt"),
-        ({"LANGUAGE": "de:pt_BR:en", "LANG": "C"}, "pt"),
+        ({"LANGUAGE": "de:pt_BR:en", "LANG": "C.UTF-8"}, "pt"),
+        ({"LANGUAGE": "pt_BR:pt:en", "LC_ALL": "C"}, "en"),
+        ({"LANGUAGE": "fr", "LANG": "pt_BR.UTF-8"}, "en"),
         ({"LANGUAGE": "en", "LANG": "pt_BR.UTF-8"}, "en"),
         ({"LANGUAGE": "", "LANG": "pt_BR.UTF-8"}, "pt"),
         ({"LC_ALL": "C", "LANG": "pt_BR.UTF-8"}, "en"),

@@ -1353,7 +1353,7 @@ test('nothing let in from the address: control characters shown as ?, a bomb giv
     const inicio = Date.now();
     await p.page.goto(endereco + 'index.html#nome=bomba.json&volume=' + bomba);
     await p.prompt();
-    assert.equal(await p.acima(), 'zuno: bomba.json: maior que 4 MiB, o que nenhum volume e');
+    assert.equal(await p.acima(), 'zuno: bomba.json: maior que 4 MiB; nenhum volume chega a tanto');
     const infladas = await p.le(() => window.infladas);
     console.log(`# the bomb of 256 MiB in a link of ${bomba.length} characters: given up after ` +
                 `${infladas} bytes inflated, ${Date.now() - inicio} ms from the address to the prompt`);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -179,13 +180,13 @@ struct montador {
     bool usado[NUM_GRAN] = {};  // granules claimed so far
     std::string erro;           // what is wrong, at `ondefalha`
     std::string ondefalha;
-    std::string chavefalha;   // a key of the object at ondefalha that the fault is at, if any
+    std::optional<std::string> chavefalha;  // the key of the object at ondefalha at fault
     bool nolugar = true;      // the fault is at ondefalha, not in the volume as a whole
     bool nomeiacampo = true;  // the message names the field at ondefalha (erro names it not)
 
     bool falha(const std::string& onde, const std::string& oque, bool campo = true) {
         ondefalha = onde;
-        chavefalha.clear();
+        chavefalha.reset();
         erro = oque;
         nomeiacampo = campo;
         return false;
@@ -377,6 +378,8 @@ const char* const PARTES[] = {
     traduzivel("invalid number; expected digit after '-'"),
     traduzivel("invalid number; expected digit after '.'"),
     traduzivel("invalid number; expected digit after exponent sign"),
+    traduzivel("invalid number; expected '+', '-', or digit after exponent"),
+    traduzivel("invalid BOM; must be 0xEF 0xBB 0xBF if given"),
     traduzivel("invalid string: '\\u' must be followed by 4 hex digits"),
     traduzivel("invalid string: forbidden character after backslash"),
     traduzivel("invalid string: ill-formed UTF-8 byte"),
@@ -498,6 +501,7 @@ std::vector<passo> passosde(const std::string& onde) {
 struct conferente {
     const std::string& texto;
     const std::vector<passo>* alvo = nullptr;
+    bool alvochave = false;       // alvo's last step is a key, found at the key itself
     std::size_t pos = 0;          // just past the token of the last event
     std::size_t linha = 1;        // of `pos`
     std::size_t iniciolinha = 0;  // where that line begins
@@ -573,7 +577,7 @@ struct conferente {
     }
 
     bool valor() {
-        if (eoalvo()) return false;
+        if (!alvochave && eoalvo()) return false;
         chega();
         passa();
         segue();
@@ -581,7 +585,7 @@ struct conferente {
     }
 
     bool abre(bool lista) {
-        if (eoalvo()) return false;
+        if (!alvochave && eoalvo()) return false;
         if (niveis.size() == std::size_t(MAX_NIVEIS))
             return falha(onde() + ": " +
                          formata(traduz("nested deeper than %d levels"), MAX_NIVEIS));
@@ -617,6 +621,7 @@ struct conferente {
         if (!niveis.back().chaves.insert(k).second)
             return falha(o + ": " + formata(traduz("%s twice"), citatexto(k).c_str()));
         niveis.back().chave = k;
+        if (alvochave && eoalvo()) return false;
         passa();
         return true;
     }
@@ -629,6 +634,9 @@ struct conferente {
         if (e.id == 406) return falha(onde() + ": " + traduz("a number too large"));
         std::size_t l = 0, c = 0;
         const std::string r = razaodoparser(e.what(), l, c);
+        // The parser counts a BOM's three bytes in the first line's columns; zuno, as an
+        // editor, does not.
+        if (l == 1 && texto.compare(0, 3, "\xEF\xBB\xBF") == 0) c = c > 3 ? c - 3 : 1;
         return falha(lugar(l, c) + ": " + traduz("not JSON") + ": " + r);
     }
 };
@@ -656,10 +664,11 @@ bool nomemostravel(const json& e, std::string& nome) {
 // entry), then `oque`. "directories[0].files[2].size" ->
 // "at line 9, column 20: docs\carta.txt: size: 0 is not from 1 to 131072". An entry whose
 // own name is at fault, or cannot be shown, is named by its place: "file 3 in docs\". A
-// `chave` not empty is the key of that object where the fault lies (an unknown field), which
-// the place points at and the message names itself.
+// `chave` is the key of that object where the fault lies (an unknown field), which the place
+// points at and the message names itself.
 std::string descreve(const std::string& texto, const json& j, const std::string& onde,
-                     const std::string& chave, const std::string& oque, bool nomeiacampo) {
+                     const std::optional<std::string>& chave, const std::string& oque,
+                     bool nomeiacampo) {
     std::vector<passo> p = passosde(onde);
     std::string entrada, pasta;
     const json* atual = &j;
@@ -687,8 +696,9 @@ std::string descreve(const std::string& texto, const json& j, const std::string&
     for (; i < p.size(); ++i)
         campo += p[i].indice >= 0 ? "[" + std::to_string(p[i].indice) + "]"
                                   : (campo.empty() ? "" : ".") + p[i].chave;
-    if (!chave.empty()) p.push_back({chave, -1});
+    if (chave) p.push_back({*chave, -1});
     conferente c(texto, &p);
+    c.alvochave = chave.has_value();
     json::sax_parse(texto, &c);
     std::string r = c.achado ? lugar(c.linha, c.coluna()) + ": " : std::string();
     if (!entrada.empty()) r += entrada + ": ";

@@ -173,7 +173,7 @@ TEST_F(Imagem, RefusesABadTextAndKeepsTheVolume) {
         {R"({"format": "zuno-volume"})",
          "at line 1, column 1: no version: this zuno reads version 1"},
         {vol(R"("directories": [])"), "at line 1, column 1: no field \"files\""},
-        {vol(vazio + R"(, "extra": 1)"), "at line 1, column 101: unknown field \"extra\""},
+        {vol(vazio + R"(, "extra": 1)"), "at line 1, column 92: unknown field \"extra\""},
         {R"({"format": "zuno-volume", "version": 1, "limits": "latin-1", )" + vazio + "}",
          "at line 1, column 51: limits: neither \"utf-8\" nor \"bytes\""},
         {vol(R"("directories": {}, "files": [])"),
@@ -197,7 +197,7 @@ TEST_F(Imagem, RefusesABadTextAndKeepsTheVolume) {
          "at line 1, column 282: a: granules[0]: granule 5 in two chains"},
         {vol(R"("directories": [], "files": [)" + arq(R"("size": 9, "granules": [5])") + ", " +
              arq(R"("size": 9, "granules": [6])") + "]"),
-         "broken volume: RAIZ files: two entries named a."},
+         "broken volume: RAIZ files: two entries named a"},
         {vol(R"("directories": [{"name": "abcdefghi", "ext": "", "date": "1999-03-05", )"
              R"("time": "09:07:00.00", "granule": 0, )" +
              vazio + R"(}], "files": [])"),
@@ -277,7 +277,7 @@ TEST_F(Imagem, RefusesWhatNoVolumeHoldsInOneShortLine) {
              vezes("}", 100000)),
          "at line 2, column 394: nested deeper than 64 levels"},
         {vol(vazio + ", \"extra\": " + listas(63)),
-         "at line 1, column 101: unknown field \"extra\""},
+         "at line 1, column 92: unknown field \"extra\""},
         {vol(vazio + ", \"extra\": " + listas(64)),
          "at line 1, column 164: nested deeper than 64 levels"},
         {"{\n\"format\": \"zuno-volume\",\n\"version\": 1,\n  \"version\": 1}",
@@ -292,7 +292,7 @@ TEST_F(Imagem, RefusesWhatNoVolumeHoldsInOneShortLine) {
              ", \"granule\": 99999999999999999999, " + vazio + "}]"),
          "at line 2, column 99: a number too large"},
         {vol(vazio + ", \"" + k3000 + "\": 1"),
-         "at line 1, column 3096: unknown field \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\""},
+         "at line 1, column 92: unknown field \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\""},
         {R"({"format": "zuno-volume", "version": ")" + k3000 + "\"}",
          "at line 1, column 38: version \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\": this zuno "
          "reads version 1"},
@@ -302,15 +302,15 @@ TEST_F(Imagem, RefusesWhatNoVolumeHoldsInOneShortLine) {
          "at line 1, column 38: version {...}: this zuno reads version 1"},
         // In a run of 8-bit characters, as this one: U+009B is C2 and the control 9B.
         {vol(vazio + R"(, "\u001b[2J\u007f\u009b": 1)"),
-         "at line 1, column 117: unknown field \"?[2J?\xC2?\""},
+         "at line 1, column 92: unknown field \"?[2J?\xC2?\""},
         {R"({"format": "zuno-volume", "version": "\u001b]0;x\u0007"})",
          "at line 1, column 38: version \"?]0;x?\": this zuno reads version 1"},
         {vol("\"directories\": [], \"files\": [" + arq("\\u001b[2J", 5) + ", " +
              arq("\\u001b[2J", 6) + "]"),
-         "broken volume: RAIZ files: two entries named ?[2J."},
+         "broken volume: RAIZ files: two entries named ?[2J"},
         {vol("\"directories\": [], \"files\": [" + arq("\\\\x9B", 5) + ", " + arq("\\\\x9B", 6) +
              "]"),
-         "broken volume: RAIZ files: two entries named ?."},
+         "broken volume: RAIZ files: two entries named ?"},
     };
     digita("criad keep\ncriaa keep\\f\n700\n");
     const std::string antes = escrevevolume();
@@ -322,11 +322,26 @@ TEST_F(Imagem, RefusesWhatNoVolumeHoldsInOneShortLine) {
         EXPECT_EQ(escrevevolume(), antes);
         EXPECT_EQ(verificavolume(), "");
     }
+    // An unknown field of no name is pointed at as any other; a BOM takes no column, in the
+    // parser's places (the end of what it read) as in zuno's (the start of a token).
+    std::string fora;
+    EXPECT_FALSE(levolume(vol(vazio + R"(, "": 1)"), fora));
+    EXPECT_EQ(fora, "at line 1, column 92: unknown field \"\"");
+    for (const char* bom : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(*bom ? "with a BOM" : "without");
+        EXPECT_FALSE(levolume(bom + std::string(R"({"format" "zuno-volume"})"), fora));
+        EXPECT_EQ(fora,
+                  "at line 1, column 23: not JSON: syntax error while parsing object "
+                  "separator - unexpected string literal; expected ':'");
+        EXPECT_FALSE(levolume(bom + std::string(R"({"format": 1, "format": 2})"), fora));
+        EXPECT_EQ(fora, "at line 1, column 15: \"format\" twice");
+    }
+
     // In a UTF-8 run U+009B is one control character, one "?".
     digita("", true);
     std::string erro;
     EXPECT_FALSE(levolume(vol(vazio + R"(, "\u001b[2J\u007f\u009b": 1)"), erro));
-    EXPECT_EQ(erro, "at line 1, column 117: unknown field \"?[2J??\"");
+    EXPECT_EQ(erro, "at line 1, column 92: unknown field \"?[2J??\"");
 }
 
 // The limits on counts and depth, built up from a sound volume.

@@ -54,7 +54,8 @@ struct verificador {
             for (const apoio* antes = cabeca; antes != no; antes = antes->prox)
                 if (std::strcmp(antes->pont->nome, e->nome) == 0 &&
                     std::strcmp(antes->pont->ext, e->ext) == 0)
-                    return falha(onde, formata(traduz("two entries named %s.%s"), e->nome, e->ext));
+                    return falha(onde, formata(traduz("two entries named %s"),
+                                               nomedigitado(e->nome, e->ext).c_str()));
         }
         if (no) return falha(onde, traduz("list longer than its count"));
         return true;
@@ -62,8 +63,10 @@ struct verificador {
 
     bool diretorio(const dados* d, const std::string& onde, int profundidade) {
         if (profundidade > MAX_COMP) return falha(onde, traduz("directory too deep"));
-        if (!lista(onde + " dirs", d->dir, d->dircont, MAX_DIR)) return false;
-        if (!lista(onde + " files", d->arq, d->arqcont, MAX_ARQ)) return false;
+        if (!lista(formata(traduz("%s dirs"), onde.c_str()), d->dir, d->dircont, MAX_DIR))
+            return false;
+        if (!lista(formata(traduz("%s files"), onde.c_str()), d->arq, d->arqcont, MAX_ARQ))
+            return false;
         const apoio* no = d->dir;
         for (int16_t i = 0; i < d->dircont; ++i, no = no->prox) {
             const dados* e = no->pont;

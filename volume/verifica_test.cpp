@@ -73,7 +73,7 @@ TEST_F(Verifica, NamesEachBrokenInvariant) {
         {"a count past the limit", [&] { raiz->arqcont = MAX_ARQ + 1; },
          "RAIZ files: count out of bounds"},
         {"a duplicate name", [&] { std::strcpy(tmp->nome, "docs"); },
-         "RAIZ dirs: two entries named docs."},
+         "RAIZ dirs: two entries named docs"},
         {"a name too long", [&] { std::strcpy(b->nome, "abcdefghi"); },
          "RAIZ files: name too long"},
         {"a granule in two chains", [&] { b->granulo = 5; },

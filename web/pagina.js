@@ -1255,7 +1255,7 @@
       try {
         return {nome, bytes: await descomprime(dados)};
       } catch (e) {
-        return new Error(e instanceof RangeError ? `zuno: ${nome}: maior que ${MAXVOLUME >> 20} MiB, o que nenhum volume e`
+        return new Error(e instanceof RangeError ? `zuno: ${nome}: maior que ${MAXVOLUME >> 20} MiB; nenhum volume chega a tanto`
                                                  : `zuno: ${nome}: o link está danificado`);
       }
     }

@@ -5,9 +5,11 @@
 
 namespace zuno {
 
-void criad();    // criad [path\]diretorio
-void criaa();    // criaa [path\]arquivo, asking for the size
-void deletad();  // deletad [path\]diretorio, only when it is empty
-void deletaa();  // deletaa [path\]arquivo
+class leitor;
+
+void criad();                 // criad [path\]diretorio
+void criaa(leitor& entrada);  // criaa [path\]arquivo, asking `entrada` for the size
+void deletad();               // deletad [path\]diretorio, only when it is empty
+void deletaa();               // deletaa [path\]arquivo
 
 }  // namespace zuno

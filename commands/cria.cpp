@@ -37,13 +37,13 @@ dados* criaentrada(apoio*& cabeca, int16_t& cont, int32_t bytes) {
 // of an answer that is no number, one at a time ("abc": three refusals). Whatever follows the
 // number and the one character after it stays for the command loop ("100 abc" runs "abc").
 // Returns 0 when the input ends first, or when Ctrl-C abandons the question.
-int letamanho(int32_t& tamanho) {
+int letamanho(leitor& entrada, int32_t& tamanho) {
     tamanho = 0;
     for (;;) {
         printf("Digite o tamanho do arquivo: "_f);
-        leitor::resultado r = teclado->lenumero(tamanho);
+        leitor::resultado r = entrada.lenumero(tamanho);
         if (r == leitor::FIM || r == leitor::INTERROMPIDA) return 0;
-        teclado->lecaractere();
+        entrada.lecaractere();
         if (tamanho > 0) return 1;
         printf("Erro: Tamanho precisa ser maior que 0\n"_f);
     }
@@ -70,7 +70,7 @@ void criad() {
     criaentrada(atual->dir, atual->dircont, TAM_GRAN);
 }
 
-void criaa() {
+void criaa(leitor& entrada) {
     int erro = 0;
     int32_t tamanho = 0;
     if (buscapai()) {
@@ -84,7 +84,7 @@ void criaa() {
         printf("Arquivo ja existe\n"_f);
         recusado = true;
         erro = 1;
-    } else if (!letamanho(tamanho)) {
+    } else if (!letamanho(entrada, tamanho)) {
         erro = 1;  // the input ended or Ctrl-C: nothing is made and nothing more is said
     }
     if (erro) return;

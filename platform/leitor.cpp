@@ -14,8 +14,6 @@
 
 namespace zuno {
 
-leitor* teclado = nullptr;
-
 int abreentrada(const char* caminho) {
     int fd = ::open(caminho, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;

@@ -161,7 +161,4 @@ int abreentrada(const char* caminho);
 // every message would be read back as a command, and the file would grow without end.
 bool entradaehsaida(int fd);
 
-// The reader of the running shell, for the commands that ask a question (set by the loop).
-extern leitor* teclado;
-
 }  // namespace zuno

@@ -26,28 +26,34 @@ constexpr auto LINHA_LONGA = "Erro: Linha muito longa (maximo 59 caracteres)\n"_
 static_assert(numeroem(LINHA_LONGA.texto()) == MAX_LINHA, "the message names another limit");
 
 struct comandotabela {
-    std::string_view palavra;  // == compares lengths first: most rows are passed unread
-    void (*acao)();
-    argumento arg;  // for Tab
+    std::string_view palavra;       // == compares lengths first: most rows are passed unread
+    void (*acao)(leitor& entrada);  // the loop's reader, for a command that asks a question
+    argumento arg;                  // for Tab
 };
+
+// A command that asks nothing, as a row takes it.
+template <void (*comando)()>
+void semleitor(leitor&) {
+    comando();
+}
 
 using A = argumento;
 
 // Compared in this order, whole word and exact bytes; the first equal word runs.
 const comandotabela tabela[] = {
-    {"criad", criad, A::DIRETORIOS}, {"criaa", criaa, A::DIRETORIOS},
-    {"deletad", deletad, A::ALVO},   {"deletaa", deletaa, A::ARQUIVOS},
-    {"verd", verd, A::OPCIONAL},     {"arvore", arvore, A::NENHUM},
-    {"mapa", mapa, A::NENHUM},       {"verset", verset, A::ARQUIVOS},
-    {"clear", clrscr, A::NENHUM},    {"ajuda", ajuda, A::NENHUM},
-    {"ver", versao, A::NENHUM},      {"", nada, A::NENHUM},
-    {"shutdown", nada, A::NENHUM},
+    {"criad", semleitor<criad>, A::DIRETORIOS}, {"criaa", criaa, A::DIRETORIOS},
+    {"deletad", semleitor<deletad>, A::ALVO},   {"deletaa", semleitor<deletaa>, A::ARQUIVOS},
+    {"verd", semleitor<verd>, A::OPCIONAL},     {"arvore", semleitor<arvore>, A::NENHUM},
+    {"mapa", semleitor<mapa>, A::NENHUM},       {"verset", semleitor<verset>, A::ARQUIVOS},
+    {"clear", semleitor<clrscr>, A::NENHUM},    {"ajuda", semleitor<ajuda>, A::NENHUM},
+    {"ver", semleitor<versao>, A::NENHUM},      {"", semleitor<nada>, A::NENHUM},
+    {"shutdown", semleitor<nada>, A::NENHUM},
 };
 
-void despacha() {
+void despacha(leitor& entrada) {
     for (const comandotabela& c : tabela) {
         if (comando == c.palavra) {
-            c.acao();
+            c.acao(entrada);
             return;
         }
     }
@@ -85,7 +91,6 @@ bool rodashell(leitor& entrada, bool entradaterminal, const std::function<void()
 
 bool rodasessao(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando,
                 const sessao& como) {
-    teclado = &entrada;
     clrscr();
     titulo();
     textcolor(10);
@@ -108,7 +113,7 @@ bool rodasessao(leitor& entrada, bool entradaterminal, const std::function<void(
             recusado = true;
         } else {
             analisalinha(com_l);
-            despacha();
+            despacha(entrada);
             if (aposcomando) aposcomando();
         }
         if (recusado && como.estrito && !entrada.deteclado()) {
@@ -123,7 +128,6 @@ bool rodasessao(leitor& entrada, bool entradaterminal, const std::function<void(
         }
     }
     if (!desligado && entradaterminal) printf("\n"_f);
-    teclado = nullptr;  // `entrada` is the caller's, and may be gone once this returns
     return parado;
 }
 

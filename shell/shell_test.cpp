@@ -18,7 +18,6 @@ std::string depoisdoinicio(const std::string& entrada, bool entradaterminal) {
     abretela(modotela{}, &saida);
     leitor l(entrada);
     rodashell(l, entradaterminal);
-    EXPECT_EQ(teclado, nullptr) << "the loop's reader is gone once it returns";
     fechatela();
     return saida.substr(saida.find("Kernel 1.6.1\n\n") + 14);
 }

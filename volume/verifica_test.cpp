@@ -35,14 +35,12 @@ protected:
         abretela(modotela{}, &saida);
         iniciavolume();
         leitor tamanhos("600\n513\n1\n");
-        teclado = &tamanhos;
         for (const char* linha :
              {"criad docs", "criaa docs\\carta.txt", "criad tmp", "criaa a.txt", "criaa b"}) {
             analisalinha(linha);
             if (comando == "criad") criad();
-            else criaa();
+            else criaa(tamanhos);
         }
-        teclado = nullptr;
         descarrega();
         tmp = raiz->dir->pont;
         docs = raiz->dir->prox->pont;

@@ -23,17 +23,11 @@
 #include <string>
 #include <string_view>
 
+// The stream's rendering and its writer, which the calls below compile in natively.
+#include "platform/escrita.h"
 #include "platform/formato.h"
 
 namespace zuno {
-
-struct modotela {
-    bool terminal = false;  // stdout is a terminal: console CR LF kept
-    bool escapes = false;   // the terminal takes ANSI sequences: clrscr clears it
-    bool cor = false;       // colours are sent (escapes and no NO_COLOR)
-    bool utf8 = false;      // the locale's character set is UTF-8; glyphs are drawn in ASCII
-                            // on a terminal whose character set is not
-};
 
 // The rendering for stdout as given: whether it is a terminal, the value of NO_COLOR and of TERM
 // (null when unset) and the locale's character set name (nl_langinfo(CODESET)).
@@ -45,9 +39,6 @@ modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codes
 // and measured as `m.utf8` says from then on (texto.h: defineutf8, saidautf8).
 void abretela(const modotela& m, std::string* captura = nullptr);
 
-// The most bytes the stream holds before it writes them out: as many as cat moves in one
-// write, so that a long session into a file or a pipe costs no more writes than cat's copy.
-const std::size_t TAM_SAIDA = std::size_t{1} << 17;
 
 // Writes out everything buffered so far. A short write is continued and an interrupted one
 // retried; a write that fails ends the program through falhaes("write error", ...). A closed
@@ -95,9 +86,6 @@ void escreve(const tabelaformato& t, const valor* argumentos);
 void escreve(const tabelaformato& t);
 
 }  // namespace zuno
-
-// The writer itself, which the calls below compile in natively.
-#include "platform/escrita.h"
 
 namespace zuno {
 

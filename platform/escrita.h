@@ -3,8 +3,8 @@
 // It stands in a header so that, natively, each call of printf and cprintf is compiled with its
 // format's table in hand: the compiler folds the table's borders, kinds and widths into the
 // code of that call, and what is left is the copies and the fields. The page, built for size,
-// calls the one writer that console.cpp compiles from the same code (escreve). console.h
-// includes it after the declarations it reads.
+// calls the one writer that console.cpp compiles from the same code (escreve). Here too are the
+// stream's rendering (modotela) and its size, which console.h and the writer both read.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/formato.h"
 #include "platform/texto.h"
 
 #ifdef __SSE2__
@@ -21,6 +22,19 @@
 #endif
 
 namespace zuno {
+
+// How the stream is rendered (console.h: abretela).
+struct modotela {
+    bool terminal = false;  // stdout is a terminal: console CR LF kept
+    bool escapes = false;   // the terminal takes ANSI sequences: clrscr clears it
+    bool cor = false;       // colours are sent (escapes and no NO_COLOR)
+    bool utf8 = false;      // the locale's character set is UTF-8; glyphs are drawn in ASCII
+                            // on a terminal whose character set is not
+};
+
+// The most bytes the stream holds before it writes them out: as many as cat moves in one
+// write, so that a long session into a file or a pipe costs no more writes than cat's copy.
+const std::size_t TAM_SAIDA = std::size_t{1} << 17;
 
 // Natively each format's call is compiled with its table (above), and numbers and names are
 // written the short way; the page calls the one writer, which writes every field the long way.

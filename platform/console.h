@@ -39,7 +39,6 @@ modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codes
 // and measured as `m.utf8` says from then on (texto.h: defineutf8, saidautf8).
 void abretela(const modotela& m, std::string* captura = nullptr);
 
-
 // Writes out everything buffered so far. A short write is continued and an interrupted one
 // retried; a write that fails ends the program through falhaes("write error", ...). A closed
 // pipe ends it by SIGPIPE before that, unless SIGPIPE is ignored.

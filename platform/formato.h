@@ -15,8 +15,9 @@
 // with the flags '-' (to the left of the field) and '0' (zeros after the sign) and a width,
 // written or given as an int argument ('*'), of at most 65535 columns; "%%" is a '%'. Any other
 // stops the build, at the call of conversao_que_o_console_nao_escreve below, and so does a NUL
-// byte inside a format, or arguments of other kinds or number: %s takes a C string, %d an int
-// or an integer narrower, %ld a long.
+// byte inside a format, a byte above ASCII that is none of the system's glyphs (GLIFOS), or
+// arguments of other kinds or number: %s takes a C string, %d an int or an integer narrower,
+// %ld a long.
 #pragma once
 
 #include <algorithm>
@@ -100,6 +101,17 @@ union valor {
 
 // Not constexpr: reached while a format is compiled, it stops the build at its name.
 void conversao_que_o_console_nao_escreve();
+// The same for a byte above ASCII that is none of GLIFOS: "é" typed in a format is UTF-8,
+// which the code page 437 renderings would write as two wrong characters; the system's é is
+// '\x82'.
+void byte_fora_do_ascii_que_nenhum_glifo_nomeia();
+
+// Whether byte c of a format is one of the system's own glyphs.
+constexpr bool eglifo(char c) {
+    for (const glifo& g : GLIFOS)
+        if (g.cp437 == c) return true;
+    return false;
+}
 
 template <std::size_t N>
 struct literal {
@@ -141,6 +153,8 @@ template <class L, class C>
 constexpr void percorre(const char* f, std::size_t n, L&& literal, C&& corte) {
     for (std::size_t i = 0; i < n; ++i) {
         if (f[i] == '\0') conversao_que_o_console_nao_escreve();  // a NUL would end it in C
+        if (static_cast<unsigned char>(f[i]) >= 0x80 && !eglifo(f[i]))
+            byte_fora_do_ascii_que_nenhum_glifo_nomeia();
         if (f[i] != '%') {
             literal(i);
             continue;

@@ -24,6 +24,8 @@ void caso(const char* nome, long tamanho) {
     printf("[%d]\n"_f, 4000000000u);  // unsigned: printf's %d would show it negative
 #elif CASO == 9
     printf("[a\0b]\n"_f);  // a NUL inside: C would end the format there
+#elif CASO == 10
+    printf("Nao é possivel\n"_f);  // UTF-8 typed in a format: the system's é is \x82
 #elif CASO == 6
     printf("%70000d\n"_f, 5);  // a width past what a field holds
 #endif

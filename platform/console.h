@@ -93,7 +93,7 @@ namespace compila {
 // Format F, as cprintf (C) or printf writes it, with its arguments checked.
 template <literal F, bool C, class... A>
 void escrevecom(const A&... argumentos) {
-    static_assert(aceita<F, A...>(), "the arguments do not match the format");
+    confere<F, 0>(tiposde<A..., nenhum>{});
     static_assert(tabelade<F, C>.fixo <= TAM_SAIDA, "a format too long for the stream's buffer");
     if constexpr (sizeof...(A) == 0) {
         if constexpr (FORMATOS_EM_LINHA)

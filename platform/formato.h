@@ -434,18 +434,30 @@ constexpr char tipode() {
     else return 0;
 }
 
-template <literal F, class... A>
-constexpr bool aceita() {
-    constexpr auto pede = compila::pede<F>();
-    constexpr char tem[] = {tipode<A>()..., 0};
-    std::size_t pedidos = 0;
-    while (pede[pedidos] != 0) ++pedidos;
-    if (pedidos != sizeof...(A)) return false;
-    for (std::size_t i = 0; i < pedidos; ++i)
-        if (pede[i] != tem[i]) return false;
-    return true;
-}
+// Named in the compiler's message when an argument does not match its conversion, and so never
+// defined: the argument's place, from 1; the conversion that takes it ('s' a C string, 'd' an
+// int, 'l' a long, 0 for none: one argument too many); and its type (nenhum: one too few). The
+// message reads "incomplete type argumento_nao_combina<2, 'd', const char*>".
+template <std::size_t LUGAR, char CONVERSAO, class TIPO>
+struct argumento_nao_combina;
 
+// The place of an argument that the format asks for and the call does not give.
+struct nenhum {};
+
+template <class... A>
+struct tiposde {};
+
+// Checks the arguments from place I on against format F's conversions, and stops the build at
+// the first that does not match.
+template <literal F, std::size_t I, class T, class... A>
+constexpr void confere(tiposde<T, A...>) {
+    constexpr auto pede = compila::pede<F>();
+    constexpr char quer = I < pede.size() ? pede[I] : 0;
+    constexpr char tem = std::is_same_v<T, nenhum> ? 0 : tipode<T>();
+    if constexpr (quer != tem || (quer == 0 && !std::is_same_v<T, nenhum>))
+        static_cast<void>(sizeof(argumento_nao_combina<I + 1, quer, T>));
+    else if constexpr (quer != 0) confere<F, I + 1>(tiposde<A..., nenhum>{});
+}
 // The bytes that can be read from a text argument's first, whatever it holds: those of a
 // character array (a name in its entry), or 0 for a pointer, whose text ends at its NUL.
 template <class A>

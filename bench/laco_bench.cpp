@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/arquivos/disco.h"
-#include "platform/console.h"
-#include "platform/leitor.h"
+#include "platform/entrada/leitor.h"
+#include "platform/saida/console.h"
 #include "shell/shell.h"
 #include "volume/granulos.h"
 #include "volume/imagem.h"

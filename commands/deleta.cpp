@@ -1,5 +1,5 @@
 #include "commands/comandos.h"
-#include "platform/console.h"
+#include "platform/saida/console.h"
 #include "volume/caminho.h"
 #include "volume/granulos.h"
 #include "volume/volume.h"

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/leitor.h"
+#include "platform/entrada/leitor.h"
+#include "platform/saida/console.h"
 #include "shell/completa.h"
 #include "shell/shell.h"
 #include "volume/caminho.h"

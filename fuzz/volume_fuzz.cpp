@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/saida/console.h"
 #include "volume/imagem.h"
 #include "volume/verifica.h"
 #include "volume/volume.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/editor.h"
+#include "platform/entrada/editor.h"
 
 namespace zuno {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/saida/console.h"
 #include "shell/shell.h"
 #include "volume/caminho.h"
 #include "volume/volume.h"

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/arquivos/disco.h"
-#include "platform/console.h"
-#include "platform/idioma.h"
-#include "platform/leitor.h"
-#include "platform/relogio.h"
-#include "platform/sinais.h"
+#include "platform/entrada/leitor.h"
+#include "platform/saida/console.h"
+#include "platform/saida/idioma.h"
+#include "platform/sistema/relogio.h"
+#include "platform/sistema/sinais.h"
 #include "shell/completa.h"
 #include "shell/opcoes.h"
 #include "shell/shell.h"
@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
     zuno::opcoes o;
     if (int status = zuno::leopcoes(argc, argv, o)) return status;
     // The stream's rendering is decided before any file is read, so that a line about a file
-    // shows what it echoes of it as the terminal would (platform/texto.h: controleem).
+    // shows what it echoes of it as the terminal would (platform/saida/texto.h: controleem).
     zuno::abretela(zuno::escolhemodo(isatty(1), std::getenv("NO_COLOR"), nl_langinfo(CODESET),
                                      std::getenv("TERM")));
     if (o.ajuda || o.versao) {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/idioma.h"
+#include "platform/saida/console.h"
+#include "platform/saida/idioma.h"
 #include "shell/shell.h"
 
 namespace zuno {

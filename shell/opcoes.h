@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/relogio.h"
+#include "platform/sistema/relogio.h"
 
 namespace zuno {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "commands/comandos.h"
-#include "platform/console.h"
-#include "platform/idioma.h"
+#include "platform/saida/console.h"
+#include "platform/saida/idioma.h"
 #include "shell/dicas.h"
 #include "views/visoes.h"
 #include "volume/caminho.h"

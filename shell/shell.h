@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/leitor.h"
+#include "platform/entrada/leitor.h"
 
 namespace zuno {
 

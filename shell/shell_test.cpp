@@ -6,8 +6,8 @@
 #include <ctime>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/relogio.h"
+#include "platform/saida/console.h"
+#include "platform/sistema/relogio.h"
 
 namespace zuno {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/saida/console.h"
 
 namespace zunoteste {
 

@@ -1,7 +1,7 @@
 // Formats that must not compile, one per value of CASO (tests/CMakeLists.txt compiles each and
 // looks for the reason in the compiler's words); CASO 0 compiles, so that the others fail for
 // their own reason and not for this file's.
-#include "platform/console.h"
+#include "platform/saida/console.h"
 
 namespace zuno {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/leitor.h"
-#include "platform/relogio.h"
+#include "platform/entrada/leitor.h"
+#include "platform/saida/console.h"
+#include "platform/sistema/relogio.h"
 #include "shell/shell.h"
 #include "tests/caso.h"
 #include "volume/verifica.h"

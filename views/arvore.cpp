@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/saida/console.h"
 #include "views/visoes.h"
 #include "volume/volume.h"
 

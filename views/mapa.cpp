@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/saida/console.h"
 #include "views/visoes.h"
 #include "volume/caminho.h"
 #include "volume/granulos.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/texto.h"
+#include "platform/saida/console.h"
+#include "platform/saida/texto.h"
 
 namespace zuno {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commands/comandos.h"
-#include "platform/console.h"
+#include "platform/saida/console.h"
 #include "shell/shell.h"
 #include "volume/verifica.h"
 
@@ -112,7 +112,7 @@ TEST_F(Caminho, RefusesPathsBeyondTheLimits) {
     }
 }
 
-// In UTF-8 the limits count characters (platform/texto.h), and the fields keep the longest
+// In UTF-8 the limits count characters (platform/saida/texto.h), and the fields keep the longest
 // name and extension that pass, four bytes a character, whole.
 TEST_F(Caminho, CountsCharactersInUtf8AndKeepsTheLongestWhole) {
     struct caso {

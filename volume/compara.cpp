@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/arquivos/disco.h"
-#include "platform/console.h"
-#include "platform/idioma.h"
-#include "platform/relogio.h"
+#include "platform/saida/console.h"
+#include "platform/saida/idioma.h"
+#include "platform/sistema/relogio.h"
 #include "volume/granulos.h"
 #include "volume/imagem.h"
 #include "volume/volume.h"

@@ -48,7 +48,7 @@ struct comparacao {
 };
 
 // Compares the volume file `esperado` with each of `alunos`; writes the differences on
-// standard output through the console's printf (platform/console.h, the program's one output
+// standard output through the console's printf (platform/saida/console.h, the program's one output
 // stream): one file alone as above, with nothing written when it agrees; several in blocks, or
 // as the report. Returns the worst of the files: 0 when every one agrees, 1 when one differs,
 // 2 when one cannot be used. A file that cannot be used has one line on stderr, as --volume

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/saida/console.h"
 #include "volume/granulos.h"
 #include "volume/imagem.h"
 #include "volume/volume.h"

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/idioma.h"
+#include "platform/saida/idioma.h"
 #include "volume/granulos.h"
 #include "volume/imagem.h"
 #include "volume/volume.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/leitor.h"
+#include "platform/entrada/leitor.h"
+#include "platform/saida/console.h"
 #include "shell/shell.h"
 #include "volume/imagem.h"
 #include "volume/volume.h"

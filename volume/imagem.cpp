@@ -8,9 +8,9 @@
 #include <set>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/idioma.h"
-#include "platform/texto.h"
+#include "platform/saida/console.h"
+#include "platform/saida/idioma.h"
+#include "platform/saida/texto.h"
 #include "volume/granulos.h"
 #include "volume/verifica.h"
 #include "volume/volume.h"
@@ -159,7 +159,7 @@ std::string citavalor(const json& j) {
 }
 
 // A message as the terminal may be shown it, whatever stderr is: each control character as
-// "?", by the rule that shows typed names on a terminal (platform/texto.h), in the run's
+// "?", by the rule that shows typed names on a terminal (platform/saida/texto.h), in the run's
 // character set. "x\x1b[2J" -> "x?[2J"
 std::string limpalinha(const std::string& s) {
     std::string r;

@@ -23,7 +23,7 @@
 //   }
 //
 // "limits" says how the names were measured against their limits: "utf-8" when they count
-// UTF-8 characters, "bytes" when every byte is a character (platform/texto.h). A name that
+// UTF-8 characters, "bytes" when every byte is a character (platform/saida/texto.h). A name that
 // fits in bytes fits in characters too, so "bytes" is written only when every name fits that
 // way and the run counts bytes.
 //
@@ -47,7 +47,7 @@ std::string escrevevolume();
 // unknown or of the wrong type, a limit broken (names, extensions, entries per directory,
 // depth), and a volume whose invariants do not hold (volume/verifica.h, under the file's own
 // "limits"). Then returns false with `erro` saying where and what, in one line, in the language
-// in use (platform/idioma.h), and the volume is exactly as it was: the line and column of the
+// in use (platform/saida/idioma.h), and the volume is exactly as it was: the line and column of the
 // fault, the entry as the shell names it and its field, "at line 9, column 20: docs\carta.txt:
 // size: 0 is not from 1 to 131072" ("at line 12, column 9: \"size\" twice"). The line echoes a key
 // or string of the file cut after 40 characters ("..."), an array or object as "[...]" or "{...}",

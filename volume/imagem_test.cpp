@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/leitor.h"
-#include "platform/relogio.h"
+#include "platform/entrada/leitor.h"
+#include "platform/saida/console.h"
+#include "platform/sistema/relogio.h"
 #include "shell/shell.h"
 #include "volume/granulos.h"
 #include "volume/verifica.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/idioma.h"
-#include "platform/texto.h"
+#include "platform/saida/idioma.h"
+#include "platform/saida/texto.h"
 #include "volume/granulos.h"
 #include "volume/volume.h"
 
@@ -12,7 +12,7 @@ namespace zuno {
 namespace {
 
 struct verificador {
-    bool utf8;           // how names are measured (platform/texto.h)
+    bool utf8;           // how names are measured (platform/saida/texto.h)
     int dono[NUM_GRAN];  // 1 once a chain has claimed the granule
     std::string erro;
 

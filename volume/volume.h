@@ -19,14 +19,14 @@
 #include <string>
 #include <string_view>
 
-#include "platform/relogio.h"
-#include "platform/texto.h"
+#include "platform/saida/texto.h"
+#include "platform/sistema/relogio.h"
 
 namespace zuno {
 
 const int MAX_DIR = 8;    // subdirectories per directory
 const int MAX_ARQ = 10;   // files per directory
-const int MAX_NOME = 8;   // characters of a name (platform/texto.h says what a character is)
+const int MAX_NOME = 8;   // characters of a name (platform/saida/texto.h says what a character is)
 const int MAX_EXT = 3;    // characters of an extension
 const int MAX_COMP = 10;  // components of a typed path
 
@@ -66,7 +66,7 @@ extern apoio* apoioaux;    // second list cursor: a new node, or the node before
 // read from a file is not a change of it.
 extern uint32_t versaovolume;
 
-// How the volume's names were measured against their limits (platform/texto.h): by UTF-8
+// How the volume's names were measured against their limits (platform/saida/texto.h): by UTF-8
 // characters, or each byte a character. A new volume takes the run's rules (iniciavolume), a
 // volume read from a file its file's "limits" (imagem.h).
 extern bool limitesutf8;

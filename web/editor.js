@@ -1,6 +1,6 @@
 // The page's keyboard for zuno: the keys that xterm.js hands over (onData: typed text, a paste,
 // escape sequences) wait here, in one queue, until something takes them. The line editor itself
-// is the program's (platform/editor_pagina.cpp): a read of the program takes the keys as they
+// is the program's (platform/entrada/editor_pagina.cpp): a read of the program takes the keys as they
 // come, draws on the terminal and gives back what follows its line, so that what is typed or
 // pasted while the program is busy is used in order, line by line. Between sessions, Enter
 // alone counts.

@@ -31,7 +31,7 @@
   // the columns that do at that size, and never fewer than 40 (the font smaller then). A size at
   // which the browser would not draw every glyph whole gives way to the next one down by half a
   // pixel that it does (inteira() below). The program is told the width as a terminal's driver
-  // tells it (platform/editor_web.cpp).
+  // tells it (platform/web/editor_web.cpp).
   const FONTE = {menor: 14, maior: 24, familia: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace'};
   const COLUNAS = {mais: 80, menos: 40};
   const LINHAS = 25;
@@ -525,8 +525,8 @@
         }
         s.escreve = escreve;
         return criazuno({
-          // The environment of a terminal emulator: colours and UTF-8 (platform/console.h);
-          // zuno's own messages in Portuguese, as the page's (platform/idioma.h).
+          // The environment of a terminal emulator: colours and UTF-8 (platform/saida/console.h);
+          // zuno's own messages in Portuguese, as the page's (platform/saida/idioma.h).
           preRun: [(m) => {
             m.ENV.TERM = 'xterm-256color';
             m.ENV.LANG = 'C.UTF-8';
@@ -545,7 +545,7 @@
             if (s !== programa.atual) s.saida.push(bytes);
             else term.write(bytes);
           },
-          // The program's line editor (platform/editor_web.cpp).
+          // The program's line editor (platform/web/editor_web.cpp).
           desenha: (bytes) => term.write(bytes),
           colunas: () => term.cols,
           linhas: () => term.rows,
@@ -771,7 +771,7 @@
       if (!programa.prazo) programa.prazo = setTimeout(() => programa.gravahistoria(programa.mostrada), 300);
     },
 
-    // The program's read waits for keys (platform/editor_web.cpp). Keys given at once, from
+    // The program's read waits for keys (platform/web/editor_web.cpp). Keys given at once, from
     // those already typed, let the program go on without being suspended.
     leteclas(s, maximo, da) {
       let dentro = true;

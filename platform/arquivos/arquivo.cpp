@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/idioma.h"
-#include "platform/sinais.h"
+#include "platform/saida/idioma.h"
+#include "platform/sistema/sinais.h"
 
 namespace zuno {
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/idioma.h"
+#include "platform/saida/console.h"
+#include "platform/saida/idioma.h"
 
 namespace zuno {
 

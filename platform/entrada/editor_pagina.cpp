@@ -1,9 +1,9 @@
-#include "platform/editor_pagina.h"
+#include "platform/entrada/editor_pagina.h"
 
 #include <algorithm>
 
-#include "platform/regras.h"
-#include "platform/texto.h"
+#include "platform/entrada/regras.h"
+#include "platform/saida/texto.h"
 
 namespace zuno {
 

@@ -1,4 +1,4 @@
-#include "platform/idioma.h"
+#include "platform/saida/idioma.h"
 
 #include <gtest/gtest.h>
 

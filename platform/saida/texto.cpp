@@ -1,4 +1,4 @@
-#include "platform/texto.h"
+#include "platform/saida/texto.h"
 
 #include <langinfo.h>
 #include <locale.h>

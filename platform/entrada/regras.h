@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/editor.h"
+#include "platform/entrada/editor.h"
 
 namespace zuno {
 

@@ -1,4 +1,4 @@
-#include "platform/editor.h"
+#include "platform/entrada/editor.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/editor_pagina.h"
+#include "platform/entrada/editor_pagina.h"
 
 #include <gtest/gtest.h>
 

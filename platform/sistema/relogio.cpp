@@ -1,4 +1,4 @@
-#include "platform/relogio.h"
+#include "platform/sistema/relogio.h"
 
 #include <charconv>
 #include <cstring>

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/arquivos/disco.h"
-#include "platform/idioma.h"
+#include "platform/saida/idioma.h"
 
 // clang-format off
 EM_JS(int, zuno_tamanhovolume, (), {

@@ -37,12 +37,12 @@
 #include <vector>
 
 #include "platform/arquivos/disco.h"
-#include "platform/console.h"
-#include "platform/editor.h"
-#include "platform/editor_pagina.h"
-#include "platform/regras.h"
-#include "platform/sinais.h"
-#include "platform/texto.h"
+#include "platform/entrada/editor.h"
+#include "platform/entrada/editor_pagina.h"
+#include "platform/entrada/regras.h"
+#include "platform/saida/console.h"
+#include "platform/saida/texto.h"
+#include "platform/sistema/sinais.h"
 
 // The descriptor of the session's log (--log), which is the page's.
 extern const int REGISTRO = 3;

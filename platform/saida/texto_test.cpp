@@ -1,4 +1,4 @@
-#include "platform/texto.h"
+#include "platform/saida/texto.h"
 
 #include <gtest/gtest.h>
 #include <langinfo.h>
@@ -8,7 +8,7 @@
 #include <clocale>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/saida/console.h"
 
 namespace zuno {
 namespace {

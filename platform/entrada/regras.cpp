@@ -1,9 +1,9 @@
-#include "platform/regras.h"
+#include "platform/entrada/regras.h"
 
 #include <algorithm>
 
-#include "platform/console.h"
-#include "platform/texto.h"
+#include "platform/saida/console.h"
+#include "platform/saida/texto.h"
 
 namespace zuno {
 

@@ -1,4 +1,4 @@
-#include "platform/leitor.h"
+#include "platform/entrada/leitor.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/console.h"
-#include "platform/sinais.h"
-#include "platform/texto.h"
+#include "platform/saida/console.h"
+#include "platform/saida/texto.h"
+#include "platform/sistema/sinais.h"
 
 namespace zuno {
 

@@ -1,4 +1,4 @@
-#include "platform/editor.h"
+#include "platform/entrada/editor.h"
 
 #include <poll.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sinais.h"
+#include "platform/sistema/sinais.h"
 
 #ifdef ZUNO_COM_READLINE
 #include <readline/history.h>
@@ -18,10 +18,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/console.h"
-#include "platform/idioma.h"
-#include "platform/regras.h"
-#include "platform/texto.h"
+#include "platform/entrada/regras.h"
+#include "platform/saida/console.h"
+#include "platform/saida/idioma.h"
+#include "platform/saida/texto.h"
 #endif
 
 namespace zuno {

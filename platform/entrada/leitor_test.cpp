@@ -1,4 +1,4 @@
-#include "platform/leitor.h"
+#include "platform/entrada/leitor.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/saida/console.h"
 
 namespace zuno {
 namespace {

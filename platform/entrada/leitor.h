@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/editor.h"
+#include "platform/entrada/editor.h"
 
 namespace zuno {
 

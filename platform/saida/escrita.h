@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/formato.h"
-#include "platform/texto.h"
+#include "platform/saida/formato.h"
+#include "platform/saida/texto.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/saida/console.h"
 
 #include <limits.h>
 #include <poll.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/idioma.h"
-#include "platform/sinais.h"
-#include "platform/texto.h"
+#include "platform/saida/idioma.h"
+#include "platform/saida/texto.h"
+#include "platform/sistema/sinais.h"
 
 namespace zuno {
 

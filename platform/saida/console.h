@@ -24,8 +24,8 @@
 #include <string_view>
 
 // The stream's rendering and its writer, which the calls below compile in natively.
-#include "platform/escrita.h"
-#include "platform/formato.h"
+#include "platform/saida/escrita.h"
+#include "platform/saida/formato.h"
 
 namespace zuno {
 

@@ -1,7 +1,7 @@
 // The keyboard of a person at a terminal: Ctrl-C that abandons a line instead of ending the
 // program, and, when the build has GNU readline, a line editor as a source of lines for the one
-// reader (platform/leitor.h): editing keys, the history of this session's command lines, and
-// Tab, answered by a function that the shell hands over.
+// reader (platform/entrada/leitor.h): editing keys, the history of this session's command lines,
+// and Tab, answered by a function that the shell hands over.
 //
 // The editor only supplies lines. It knows nothing of commands or of the volume; every rule of
 // a line (CR LF, the length limit, NUL, the size answer) is the reader's, whatever the source.

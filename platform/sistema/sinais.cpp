@@ -1,4 +1,4 @@
-#include "platform/sinais.h"
+#include "platform/sistema/sinais.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/regras.h"
+#include "platform/entrada/regras.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/saida/console.h"
 
 #ifdef ZUNO_COM_READLINE
 #include <readline/readline.h>

@@ -1,5 +1,7 @@
 #include "volume/granulos.h"
 
+#include <algorithm>
+
 namespace zuno {
 
 int16_t granulos[NUM_GRAN];
@@ -22,9 +24,11 @@ int16_t inseregran(int32_t bytes) {
 
     int16_t ginicial = -1;
     int16_t gant = -1;
-    // glivres covers the count, so the scan finds the last granule at or before 255.
+    // glivres covers the count, so the scan finds the last granule at or before 255. Runs of
+    // used granules, most of a full table, are passed by std::find.
     for (int16_t gatual = 0; faltam > 0; ++gatual) {
-        if (granulos[gatual] != GRAN_LIVRE) continue;
+        gatual = static_cast<int16_t>(
+            std::find(granulos + gatual, granulos + NUM_GRAN, GRAN_LIVRE) - granulos);
         if (gant != -1) granulos[gant] = gatual;
         if (ginicial == -1) ginicial = gatual;
         if (--faltam == 0) granulos[gatual] = GRAN_FIM;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/saida/console.h"
 #include "platform/saida/texto.h"
@@ -40,7 +41,9 @@ leitor::leitor(int fd_) : fd(fd_), esgotado(false) {
     anterior.reserve(256);
 }
 
-leitor::leitor(std::string texto) : bruto(std::move(texto)), fd(-1), esgotado(true) {}
+leitor::leitor(std::string texto) : bruto(std::move(texto)), fd(-1), esgotado(true) {
+    semnul = bruto.find('\0') == std::string::npos;
+}
 
 void leitor::continuacom(int fd_, bool editor, void (*prepara)(leitor&), bool ecoar) {
     fdseguinte = fd_;
@@ -93,6 +96,7 @@ bool leitor::garante(std::size_t n) {
         } else {
             bruto.erase(0, pos);
         }
+        semnul = semnul || bruto.find('\0') == std::string::npos;  // what went held the NUL
         ecoado = ecoado > pos ? ecoado - pos : 0;
         if (corte != std::string::npos) corte -= pos;
         pos = 0;
@@ -110,6 +114,7 @@ bool leitor::garante(std::size_t n) {
             }
             bruto += linha;
             bruto += '\n';
+            semnul = semnul && linha.find('\0') == std::string::npos;
             continue;
         }
         // Whoever is typing sees everything written before we wait. A script that hands over to
@@ -129,6 +134,7 @@ bool leitor::garante(std::size_t n) {
         bruto.resize(tinha + bloco);
         ssize_t lidos = ::read(fd, &bruto[tinha], bloco);
         bruto.resize(lidos > 0 ? tinha + static_cast<std::size_t>(lidos) : tinha);
+        semnul = semnul && (lidos <= 0 || !std::memchr(&bruto[tinha], '\0', bruto.size() - tinha));
         if (lidos < 0 && errno == EINTR) {
             if (interativo && tomainterrupcao()) return interrompe();
             continue;
@@ -321,7 +327,7 @@ leitor::resultado leitor::lelinha(std::string_view& linha, std::size_t maximo) {
         linha = {};
         return LONGA;
     }
-    linha = linha.substr(0, linha.find('\0'));
+    if (!semnul) linha = linha.substr(0, linha.find('\0'));
     return LIDA;
 }
 

@@ -156,6 +156,14 @@ public:
             return;
         }
         const unsigned u = static_cast<unsigned>(v);
+        // A day, a month, an hour or a minute, "%d" or "%02d" of two digits at most: one move
+        // of its pair, and the width known where the call is compiled.
+        if (u < 100 && !esquerda && (largura == 0 || (largura == 2 && zeros))) {
+            const std::size_t k = largura == 2 || u >= 10 ? 2 : 1;
+            std::memcpy(p, PARES + 2 * u + (2 - k), 2);
+            p += k;
+            return;
+        }
         std::size_t n;
         char d[16] = {};  // the digits, the last n of the first six
         if (u < 100) {

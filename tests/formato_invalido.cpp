@@ -1,6 +1,9 @@
 // Formats that must not compile, one per value of CASO (tests/CMakeLists.txt compiles each and
 // looks for the reason in the compiler's words); CASO 0 compiles, so that the others fail for
 // their own reason and not for this file's.
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/saida/console.h"
 
 namespace zuno {
@@ -8,6 +11,7 @@ namespace zuno {
 void caso(const char* nome, long tamanho) {
 #if CASO == 0
     printf("%-9s%6li %d%%\n"_f, nome, tamanho, 3);
+    printf("%ld %ld %d\n"_f, 5, std::int32_t{6}, std::uint8_t{7});  // each held by a long
 #elif CASO == 1
     printf(nome);  // not a literal: no format to compile
 #elif CASO == 2
@@ -15,7 +19,7 @@ void caso(const char* nome, long tamanho) {
 #elif CASO == 3
     printf("%d\n"_f, nome);  // a text for a number
 #elif CASO == 4
-    printf("%s %ld\n"_f, nome, 5);  // an int for a long
+    printf("%s %ld\n"_f, nome, std::size_t{5});  // a long holds not every size_t
 #elif CASO == 5
     printf("%s.%s\n"_f, nome);  // an argument short
 #elif CASO == 7

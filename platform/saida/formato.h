@@ -16,8 +16,8 @@
 // written or given as an int argument ('*'), of at most 65535 columns; "%%" is a '%'. Any other
 // stops the build, at the call of conversao_que_o_console_nao_escreve below, and so does a NUL
 // byte inside a format, a byte above ASCII that is none of the system's glyphs (GLIFOS), or
-// arguments of other kinds or number: %s takes a C string, %d an int or an integer narrower,
-// %ld a long.
+// arguments of other kinds or number: %s takes a C string, %d an integer whose every value an
+// int holds, %ld one whose every value a long holds.
 #pragma once
 
 #include <algorithm>
@@ -420,18 +420,35 @@ constexpr auto montacorridas() {
 template <literal F>
 inline constexpr auto corridasde = montacorridas<F>();
 
-// The kind of an argument: 's', 'd', 'l', or 0 for one that no conversion takes.
+// Whether every value of the integer type T is one of type L: an int, a short, an int32_t, an
+// unsigned char for "%d"; any of those, an unsigned int or an int64_t for "%ld" where a long
+// has 64 bits. An unsigned type as wide as L is not, since printf would show its high values
+// below 0 (size_t for "%ld").
+template <class T, class L>
+constexpr bool cabeem() {
+    if constexpr (!std::is_integral_v<T> || std::is_same_v<T, bool>) return false;
+    else if constexpr (std::is_signed_v<T>) return sizeof(T) <= sizeof(L);
+    else return sizeof(T) < sizeof(L);
+}
+
+// The kind of an argument: 's' a text, 'd' an integer that an int holds, 'l' one that only a
+// long holds, or 0 for one that no conversion takes.
 template <class A>
 constexpr char tipode() {
     using T = std::remove_cv_t<std::remove_reference_t<A>>;
-    if constexpr (std::is_same_v<T, long>) return 'l';
-    else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                       (sizeof(T) < sizeof(int) ||
-                        (std::is_signed_v<T> && sizeof(T) == sizeof(int))))
-        return 'd';  // what promotes to int; an unsigned int would print otherwise than in C
+    if constexpr (cabeem<T, int>()) return 'd';
+    else if constexpr (cabeem<T, long>()) return 'l';
     else if constexpr (std::is_same_v<T, std::nullptr_t>) return 0;
     else if constexpr (std::is_convertible_v<const T&, const char*>) return 's';
     else return 0;
+}
+
+// Whether an argument of type T goes with conversion c: a text with %s, an integer with %d when
+// an int holds its every value, with %ld when a long does.
+template <class T>
+constexpr bool combina(char c) {
+    constexpr char tem = tipode<T>();
+    return c == 'l' ? tem == 'd' || tem == 'l' : c == tem;
 }
 
 // Named in the compiler's message when an argument does not match its conversion, and so never
@@ -453,8 +470,8 @@ template <literal F, std::size_t I, class T, class... A>
 constexpr void confere(tiposde<T, A...>) {
     constexpr auto pede = compila::pede<F>();
     constexpr char quer = I < pede.size() ? pede[I] : 0;
-    constexpr char tem = std::is_same_v<T, nenhum> ? 0 : tipode<T>();
-    if constexpr (quer != tem || (quer == 0 && !std::is_same_v<T, nenhum>))
+    constexpr bool falta = std::is_same_v<T, nenhum>;
+    if constexpr (quer == 0 ? !falta : falta || !combina<T>(quer))
         static_cast<void>(sizeof(argumento_nao_combina<I + 1, quer, T>));
     else if constexpr (quer != 0) confere<F, I + 1>(tiposde<A..., nenhum>{});
 }

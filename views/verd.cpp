@@ -17,9 +17,8 @@ void poelinha(const dados* e, bool diretorio) {
         cprintf("%-9s%-3s   <DIR>     %d/%d/%d  %02d:%02d\r\n"_f, e->nome, e->ext, e->d.da_day,
                 e->d.da_mon, e->d.da_year, e->t.ti_hour, e->t.ti_min);
     else
-        cprintf("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n"_f, e->nome, e->ext,
-                static_cast<long>(e->tamanho), e->d.da_day, e->d.da_mon, e->d.da_year, e->t.ti_hour,
-                e->t.ti_min);
+        cprintf("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n"_f, e->nome, e->ext, e->tamanho,
+                e->d.da_day, e->d.da_mon, e->d.da_year, e->t.ti_hour, e->t.ti_min);
 }
 
 }  // namespace
@@ -40,10 +39,9 @@ void verd() {
         poelinha(apoioatual->pont, false);
         tamanhototal += apoioatual->pont->tamanho;  // at most the disk's 131072 bytes
     }
-    printf("     %3i diretorio(s)     %6li bytes\n"_f, atual->dircont,
-           static_cast<long>(tamanhototal));
+    printf("     %3i diretorio(s)     %6li bytes\n"_f, atual->dircont, tamanhototal);
     printf("     %3i arquivo(s)       %6li bytes livres\n"_f, atual->arqcont,
-           static_cast<long>(int32_t{glivres} * TAM_GRAN));
+           int32_t{glivres} * TAM_GRAN);
 }
 
 }  // namespace zuno

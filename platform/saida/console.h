@@ -95,7 +95,10 @@ template <literal F, bool C, class... A>
 void escrevecom(const A&... argumentos) {
     confere<F, 0>(tiposde<A..., nenhum>{});
     static_assert(tabelade<F, C>.fixo <= TAM_SAIDA, "a format too long for the stream's buffer");
-    if constexpr (sizeof...(A) == 0) {
+    if constexpr ((std::is_same_v<A, std::string_view> || ...)) {
+        // A string_view has no NUL after its text: the call holds a copy of it that has one.
+        escrevecom<F, C>(comtermino(argumentos)...);
+    } else if constexpr (sizeof...(A) == 0) {
         if constexpr (FORMATOS_EM_LINHA)
             if (!fluxo::comregistro) return escrevesemregistro(tabelade<F, C>);
         escreve(tabelade<F, C>);

@@ -214,6 +214,19 @@ TEST(Console, FormatsAsTheCLibraryDoes) {
         9, 10, 99, 100, 999, 1000, 9999, 10000, 1234, 100, 9999);
 }
 
+// A text and a number are taken as the code holds them: a string_view that has no NUL after it,
+// a std::string, and the integers an int or a long holds every value of.
+TEST(Console, TakesTextsAndIntegersAsTheyAre) {
+    std::string saida;
+    abretela(modotela{}, &saida);
+    const char nomes[] = "cartaxyz";
+    const std::string_view carta(nomes, 5);
+    printf("[%s][%-7s][%s][%3s][%ld][%ld][%d][%d]\n"_f, carta, carta.substr(1), std::string("xy"),
+           std::string_view(), std::int32_t{-5}, 7, std::uint16_t{65535}, std::int8_t{-128});
+    fechatela();
+    EXPECT_EQ(saida, "[carta][arta   ][xy][   ][-5][7][65535][-128]\n");
+}
+
 // A width given at run time may be wider than the whole buffer: the padding goes out as it is
 // made, and what follows it comes after.
 TEST(Console, AGivenWidthWiderThanTheBufferIsPaddedWhole) {

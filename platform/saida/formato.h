@@ -16,13 +16,16 @@
 // written or given as an int argument ('*'), of at most 65535 columns; "%%" is a '%'. Any other
 // stops the build, at the call of conversao_que_o_console_nao_escreve below, and so does a NUL
 // byte inside a format, a byte above ASCII that is none of the system's glyphs (GLIFOS), or
-// arguments of other kinds or number: %s takes a C string, %d an integer whose every value an
-// int holds, %ld one whose every value a long holds.
+// arguments of other kinds or number: %s takes a C string, a std::string or a std::string_view
+// (up to a NUL byte in it, as printf), %d an integer whose every value an int holds, %ld one
+// whose every value a long holds.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace zuno {
@@ -440,6 +443,8 @@ constexpr char tipode() {
     else if constexpr (cabeem<T, long>()) return 'l';
     else if constexpr (std::is_same_v<T, std::nullptr_t>) return 0;
     else if constexpr (std::is_convertible_v<const T&, const char*>) return 's';
+    else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>)
+        return 's';
     else return 0;
 }
 
@@ -485,9 +490,17 @@ constexpr unsigned char legivelde() {
     else return 0;
 }
 
+// A text with a NUL after it, as the writer reads one: a string_view copied, any other as it is.
+template <class A>
+decltype(auto) comtermino(const A& a) {
+    if constexpr (std::is_same_v<A, std::string_view>) return std::string(a);
+    else return (a);
+}
+
 template <class A>
 constexpr valor comovalor(const A& a) {
-    if constexpr (tipode<A>() == 's') return valor(static_cast<const char*>(a));
+    if constexpr (std::is_same_v<A, std::string>) return valor(a.c_str());
+    else if constexpr (tipode<A>() == 's') return valor(static_cast<const char*>(a));
     else return valor(static_cast<long>(a));
 }
 

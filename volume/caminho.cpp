@@ -108,8 +108,8 @@ int16_t descedir(int16_t n) {
 int16_t buscadir(int16_t n) {
     const int16_t falta = descedir(n);
     if (falta == n) return 0;
-    printf("Erro: Subdiretorio %s.%s nao existe na estrutura.\n"_f,
-           std::string(par_nome[falta]).c_str(), std::string(par_ext[falta]).c_str());
+    printf("Erro: Subdiretorio %s.%s nao existe na estrutura.\n"_f, par_nome[falta],
+           par_ext[falta]);
     return recusado = true;
 }
 

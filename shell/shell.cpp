@@ -7,6 +7,7 @@
 #include "commands/comandos.h"
 #include "platform/saida/console.h"
 #include "platform/saida/idioma.h"
+#include "platform/saida/texto.h"
 #include "shell/dicas.h"
 #include "views/visoes.h"
 #include "volume/caminho.h"
@@ -71,7 +72,7 @@ void paraem(const leitor& entrada, std::string_view linha, bool longa, const cha
     const std::string texto = longa ? std::string(traduz("a line too long")) : std::string(linha);
     const std::string l = formata(traduz("zuno: %s:%zu: %s: refused\n"), nome,
                                   entrada.numerodalinha(), texto.c_str());
-    std::fputs(linhasdefora(l).c_str(), stderr);
+    std::fputs(linhasdefora(l, saidautf8()).c_str(), stderr);
 }
 
 }  // namespace

@@ -327,7 +327,8 @@ leitor::resultado leitor::lelinha(std::string_view& linha, std::size_t maximo) {
         linha = {};
         return LONGA;
     }
-    if (!semnul) linha = linha.substr(0, linha.find('\0'));
+    // A line put together byte by byte may hold a NUL that bruto no longer does.
+    if (!semnul || !vistaembruto) linha = linha.substr(0, linha.find('\0'));
     return LIDA;
 }
 

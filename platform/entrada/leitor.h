@@ -120,7 +120,7 @@ private:
     void chegaaofim();                    // a read for a line or a number has met the end of input
 
     std::string bruto;   // raw bytes read and not yet consumed start at pos
-    bool semnul = true;  // bruto holds no NUL byte, so a line needs no look for one
+    bool semnul = true;  // bruto holds no NUL byte, so a line viewed in it needs no look for one
     std::size_t pos = 0;
     // The last line lelinha gave, when its view is of bruto: a read for more bytes then swaps
     // bruto with `anterior`, whose bytes it leaves alone until lelinha is called again.

@@ -144,6 +144,37 @@ TEST(Leitor, ALineStaysWhileTheQuestionReadsOn) {
     }
 }
 
+// A NUL cuts the line at it however the line arrives: whole in one read, or in pieces, the NUL
+// in one read and the line end in a later one (the line then put together byte by byte).
+TEST(Leitor, ANulCutsTheLineInEveryReadItComesIn) {
+    const std::string nul(1, '\0');
+    const std::vector<std::vector<std::string>> casos = {
+        {"criad ab" + nul + " cdefghijklmnop\nverd\n"},
+        {"criad ab" + nul + " c", "defghijklmnop\nverd\n"},
+        {"criad ab", nul + " cdefghijklmnop\n", "verd\n"},
+        {"criad ab" + nul, "\nverd\n"},
+        {"cr", "iad ab" + nul + "x", "yz\nve", "rd\n"},
+    };
+    for (const auto& blocos : casos) {
+        SCOPED_TRACE(testing::PrintToString(blocos));
+        int fds[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
+        for (const std::string& b : blocos)
+            ASSERT_EQ(::write(fds[1], b.data(), b.size()), static_cast<ssize_t>(b.size()));
+        ::close(fds[1]);
+        std::string saida;
+        abretela(modotela{}, &saida);
+        leitor l(fds[0]);
+        std::string_view vista;
+        ASSERT_EQ(l.lelinha(vista, 59), leitor::LIDA);
+        EXPECT_EQ(vista, "criad ab");
+        ASSERT_EQ(l.lelinha(vista, 59), leitor::LIDA);
+        EXPECT_EQ(vista, "verd");
+        fechatela();
+        ::close(fds[0]);
+    }
+}
+
 // Looking for the mark takes no byte more than the input has given: a first line shorter than
 // the mark is not held up waiting for a third byte. A pipe that reads empty for now stands for
 // a keyboard that has nothing more typed.

@@ -59,6 +59,16 @@ aplicacaotab aplicatab(std::string_view antes, std::size_t de, const escolhas& e
             --n;  // cut inside a character: back to its first byte
         r.comum.resize(n);
     }
+    // What Tab puts in the line never holds a control character, which the line would send to
+    // the terminal as it is (a name from a volume's file may hold one): it stops before the
+    // first, and the list shows the name with "?" there.
+    for (std::size_t i = 0; i < r.comum.size(); ++i) {
+        if (controleem(r.comum, i, utf8)) {
+            r.comum.resize(i);
+            r.espaco = false;
+            break;
+        }
+    }
     return r;
 }
 

@@ -53,7 +53,8 @@ struct aplicacaotab {
 // comum: "cão" and "céu" share "c", not the first byte of "ã". One choice alone that is a
 // directory to go into (escolha::barra) applies with its `\`, as readline gives a folder its
 // "/": "criaa do" becomes "criaa docs\"; a directory and a file of one name stay two choices,
-// and their common part has none.
+// and their common part has none. comum never holds a control character (texto.h): it stops
+// before the first, with no space after it.
 aplicacaotab aplicatab(std::string_view antes, std::size_t de, const escolhas& e, bool utf8);
 
 // What a Tab does to the line, as readline does it with the shell's choices.

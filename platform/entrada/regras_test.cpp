@@ -98,6 +98,14 @@ TEST(Regras, TabAppliesTheChoicesThatBeginAsTyped) {
     // A directory to go into, alone and beside a file of its name.
     const escolhas desce{6, {{"docs", "docs\\", false, true}}};
     const escolhas ambos{8, {{"docs", "docs\\", false, true}, {"docs", "docs", false}}};
+    // Names from a volume's file that hold control characters: ESC, and 9B, a control to an
+    // 8-bit terminal only.
+    const escolhas controle{8, {{"c\x1b[2Jd.txt", "c?[2Jd.txt", true}}};
+    const escolhas csi{8,
+                       {{"c\x9b"
+                         "2Jd.txt",
+                         "c?2Jd.txt", true}}};
+    const escolhas pasta{5, {{"x\x1b[2J", "x?[2J\\", false, true}}};
     struct caso {
         const char* antes;
         std::size_t de;
@@ -118,6 +126,26 @@ TEST(Regras, TabAppliesTheChoicesThatBeginAsTyped) {
         {"verd d", 4, um, true, {}, "", false},          // the word begins before the choices
         {"criaa d", 6, desce, true, {"docs\\"}, "docs\\", false},
         {"deletaa d", 8, ambos, true, {"docs", "docs"}, "docs", false},
+        // What goes in the line stops before a control character, with no space or "\".
+        {"deletaa c", 8, controle, true, {"c\x1b[2Jd.txt"}, "c", false},
+        {"deletaa c",
+         8,
+         csi,
+         false,
+         {"c\x9b"
+          "2Jd.txt"},
+         "c",
+         false},
+        {"deletaa c",
+         8,
+         csi,
+         true,
+         {"c\x9b"
+          "2Jd.txt"},
+         "c\x9b"
+         "2Jd.txt",
+         true},
+        {"verd x", 5, pasta, true, {"x\x1b[2J\\"}, "x", false},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(c.antes);

@@ -408,11 +408,11 @@ std::string mostravel(std::string_view digitado) {
     return r;
 }
 
-std::string linhasdefora(std::string_view texto) {
+std::string linhasdefora(std::string_view texto, bool utf8) {
     std::string r;
     r.reserve(texto.size());
     for (std::size_t i = 0; i < texto.size();) {
-        const std::size_t k = texto[i] == '\n' ? 0 : zuno::controleem(texto, i, true);
+        const std::size_t k = texto[i] == '\n' ? 0 : zuno::controleem(texto, i, utf8);
         r += k ? '?' : texto[i];
         i += k ? k : 1;
     }

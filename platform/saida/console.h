@@ -170,10 +170,11 @@ void ecoatexto(std::string_view digitado);
 //   terminal  "x\x1b[2Jx" -> "x?[2Jx"      pipe  "x\x1b[2Jx" -> "x\x1b[2Jx"
 std::string mostravel(std::string_view digitado);
 
-// Lines that came from outside the program (a name in a web page's address, a file's name), as
-// a UTF-8 terminal shows typed text, whatever this stream's rendering: every control character
-// as "?" but the line end "\n", which stays. Never longer than `texto`.
+// Lines that came from outside the program (a name in a web page's address, a file's name, a
+// script's line), as a terminal of the character set `utf8` says shows typed text (the page's
+// is UTF-8), whatever this stream's rendering: every control character as "?" but the line
+// end "\n", which stays. Never longer than `texto`.
 //   "zuno: a\x1b[2Jb: ...\n" -> "zuno: a?[2Jb: ...\n"
-std::string linhasdefora(std::string_view texto);
+std::string linhasdefora(std::string_view texto, bool utf8 = true);
 
 }  // namespace zuno

@@ -422,6 +422,9 @@ TEST(Console, LinesFromOutsideShowTheirControlCharactersAsQuestionMarks) {
     EXPECT_EQ(linhasdefora(crua), vista);
     fechatela();
     EXPECT_EQ(linhasdefora(""), "");
+    // To a terminal of 8-bit characters: 9B is a control, C2 a letter.
+    EXPECT_EQ(linhasdefora(crua, false),
+              "zuno: a?]8;;http://x?\\b?.json: not JSON?\n\xC2?\xC3\xA7\n");
 }
 // A name in its entry, an array that can be read whole, is written as the same text given by a
 // pointer: whatever its length, its control characters, its bytes above ASCII, in every mode.

@@ -393,10 +393,10 @@ const char* const PARTES[] = {
 const char* const CONTROLE = traduzivel("invalid string: control character %s must be escaped");
 
 // One of the parser's words in the language in use: its own when the catalog lacks it.
-const char* palavra(const std::string& p) {
+std::string palavra(const std::string& p) {
     for (const char* t : PARTES)
         if (p == t) return traduz(t);
-    return p.c_str();
+    return p;
 }
 
 // The parser's message, "[json.exception.parse_error.101] parse error at line 3, column 5:
@@ -450,15 +450,15 @@ std::string razaodoparser(const char* oque, std::size_t& linha, std::size_t& col
         const std::string contexto = r.substr(INICIO.size(), traco - INICIO.size());
         std::string detalhe = r.substr(traco + 3);
         if (detalhe.compare(0, 11, "unexpected ") == 0)
-            detalhe = formata(traduz("unexpected %s"), palavra(detalhe.substr(11)));
+            detalhe = formata(traduz("unexpected %s"), palavra(detalhe.substr(11)).c_str());
         else if (detalhe.compare(0, 35, "invalid string: control character U") == 0 &&
                  traduz(CONTROLE) != CONTROLE)  // "... U+0009 (HT) must be escaped to ..."
             detalhe = formata(traduz(CONTROLE), detalhe.substr(34, detalhe.find(')') - 33).c_str());
-        else detalhe = std::string(palavra(detalhe));
-        r = formata(traduz("syntax error while parsing %s - %s"), palavra(contexto),
+        else detalhe = palavra(detalhe);
+        r = formata(traduz("syntax error while parsing %s - %s"), palavra(contexto).c_str(),
                     detalhe.c_str());
     }
-    if (!esperado.empty()) r += formata(traduz("; expected %s"), palavra(esperado));
+    if (!esperado.empty()) r += formata(traduz("; expected %s"), palavra(esperado).c_str());
     return r;
 }
 

@@ -17,10 +17,9 @@
 
 namespace zuno {
 
-using fluxo::FOLGA;
-
 namespace {
 char buffer[TAM_SAIDA + FOLGA];
+std::string grande;  // a format larger than the stream's buffer (fluxo::abre)
 }  // namespace
 
 // The stream being written (escrita.h). A log (abreregistro) is a second stream of the same
@@ -31,6 +30,7 @@ char* pendente = buffer;
 char* escrito = buffer;
 int rendicao = 0;
 bool comregistro = false;
+bool aparte = false;
 int sgratual = 39;
 int sgrconsole = 39;
 }  // namespace fluxo
@@ -89,7 +89,8 @@ void despeja(const char* p, std::size_t n) {
     }
 }
 
-// Text of any source, asking for room as it goes (escrita::poe, below).
+// Text of any source: in the buffer's room, or, longer than the room, sent out after what the
+// buffer holds.
 void poe(std::string_view s);
 
 // The log's own stream, while the screen's is in place; troca swaps the two.
@@ -138,9 +139,13 @@ std::size_t controleem(std::string_view digitado, std::size_t i) {
 }
 
 void poe(std::string_view s) {
-    escrita e;
-    e.poe(s.data(), s.size());
-    e.guarda();
+    if (s.empty()) return;  // a string_view of nothing may point nowhere
+    if (s.size() > static_cast<std::size_t>(pendente + TAM_SAIDA - escrito)) {
+        descarrega();
+        if (s.size() > TAM_SAIDA) return despeja(s.data(), s.size());
+    }
+    std::memcpy(escrito, s.data(), s.size());
+    escrito += s.size();
 }
 
 }  // namespace
@@ -149,11 +154,9 @@ namespace fluxo {
 
 void mudasgr(int sgr) noexcept {
     // Every code of the palette has two digits: ESC [ 9 3 m.
-    const char s[CURTO] = {'\x1b', '[', static_cast<char>('0' + sgr / 10),
-                           static_cast<char>('0' + sgr % 10), 'm'};
-    escrita e(5);
-    e.peca(s, 5);
-    e.guarda();
+    const char s[] = {'\x1b', '[', static_cast<char>('0' + sgr / 10),
+                      static_cast<char>('0' + sgr % 10), 'm'};
+    poe(std::string_view(s, sizeof s));
     sgratual = sgr;
 }
 
@@ -176,113 +179,28 @@ void poemostravel(std::string_view digitado) {
     poe(digitado.substr(desde));
 }
 
-// Whether typed text is shown as it is (mostravel): off a terminal always; on one, when it holds
-// no control character.
-bool mostracomoe(std::string_view texto) noexcept {
-    if (!modo.terminal) return true;
-    for (std::size_t i = 0; i < texto.size(); ++i)
-        if (controleem(texto, i)) return false;
-    return true;
+char* abrelonge(std::size_t sala) {
+    if (sala <= TAM_SAIDA) {
+        descarrega();
+        return pendente;
+    }
+    grande.assign(sala + FOLGA, '\0');
+    aparte = true;
+    return grande.data();
+}
+
+void fechaaparte(char* p) {
+    aparte = false;
+    std::string feito;
+    feito.swap(grande);
+    poe(std::string_view(feito.data(), static_cast<std::size_t>(p - feito.data())));
 }
 
 }  // namespace fluxo
 
-namespace {
-
-// The room left after write position p.
-std::size_t livreem(const char* p) { return static_cast<std::size_t>(pendente + TAM_SAIDA - p); }
-
-}  // namespace
-
-char* escrita::descarregado(char* p) noexcept {
-    escrito = p;
-    zuno::descarrega();
-    return pendente;
-}
-
-char* escrita::poelongo(char* p, const char* s, std::size_t n) noexcept {
-    if (n > livreem(p)) {
-        p = descarregado(p);
-        if (n > TAM_SAIDA) {
-            despeja(s, n);
-            return p;
-        }
-    }
-    std::memcpy(p, s, n);
-    return p + n;
-}
-
-char* escrita::iguaislongos(char* p, char c, std::size_t n) noexcept {
-    while (n > 0) {
-        if (livreem(p) == 0) p = descarregado(p);
-        const std::size_t k = std::min(n, livreem(p));
-        std::memset(p, c, k);
-        p += k;
-        n -= k;
-    }
-    return p;
-}
-
-char* escrita::folgas(char* p, char c, std::size_t n) noexcept {
-    if (n > FOLGA) return iguaislongos(p, c, n);
-    if (n > livreem(p)) p = descarregado(p);
-    std::memcpy(p, c == ' ' ? ESPACOS : ZEROS, FOLGA);
-    return p + n;
-}
-
-// Digits two at a time from a table (the library's to_chars is not inlined, and cost three
-// times as much), then the padding, the sign and the digits asking for room.
-char* escrita::numerolongo(char* p, long v, std::size_t largura, bool esquerda,
-                           bool zeros) noexcept {
-    const bool negativo = v < 0;
-    unsigned long m =
-        negativo ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-    char digitos[DIGITOS];  // the largest unsigned long has 20
-    char* inicio = digitos + DIGITOS;
-    for (; m >= 100; m /= 100) {
-        inicio -= 2;
-        std::memcpy(inicio, PARES + 2 * (m % 100), 2);
-    }
-    if (m >= 10) {
-        inicio -= 2;
-        std::memcpy(inicio, PARES + 2 * m, 2);
-    } else {
-        *--inicio = static_cast<char>('0' + m);
-    }
-    const std::size_t n = static_cast<std::size_t>(digitos + DIGITOS - inicio);
-    const std::size_t falta = largura > n + negativo ? largura - n - negativo : 0;
-    if (!esquerda && !zeros) p = folgas(p, ' ', falta);
-    if (negativo) p = poelongo(p, "-", 1);
-    if (!esquerda && zeros) p = folgas(p, '0', falta);
-    p = poelongo(p, inicio, n);
-    if (esquerda) p = folgas(p, ' ', falta);
-    return p;
-}
-
-// Text that is not shown as it is, or longer than LONGO, or to the right of its field, or of a
-// width given at run time (and on the page every text): measured first, then written in runs by
-// poemostravel, asking for room; then the room of what follows it in the format is made again.
-char* escrita::textolongo(char* p, const char* digitado, std::size_t largura, bool esquerda,
-                          std::size_t resto) noexcept {
-    const std::string_view t(digitado);
-    const std::size_t ocupa = largura > 0 ? larguratexto(t, modo.utf8) : 0;
-    const std::size_t falta = largura > ocupa ? largura - ocupa : 0;
-    if (!esquerda) p = folgas(p, ' ', falta);
-    escrito = p;
-    fluxo::poemostravel(t);
-    p = escrito;
-    if (esquerda) p = folgas(p, ' ', falta);
-    return resto > livreem(p) ? descarregado(p) : p;
-}
-
 void escreve(const tabelaformato& t, const valor* v) {
     noregistro([&] { escreve(t, v); });
     escrevesemregistro(t, v);
-}
-
-void escreve(const tabelaformato& t) {
-    noregistro([&] { escreve(t); });
-    escrevesemregistro(t);
 }
 
 void repete(const char* texto, const unsigned short* inicio, const unsigned short* unidade,

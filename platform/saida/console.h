@@ -79,10 +79,9 @@ void clrscr();
 // Sets the colour (0-15, the 16-colour text palette) of later console text.
 void textcolor(int cor);
 
-// The writer of every format (formato.h): the table, then the arguments in order; and the
-// same for a format without conversions, the most frequent kind, by a shorter way.
+// The writer of every format (formato.h): the table, then the arguments in order, and the log's
+// copy of them (escrita.h: escrevesemregistro).
 void escreve(const tabelaformato& t, const valor* argumentos);
-void escreve(const tabelaformato& t);
 
 }  // namespace zuno
 
@@ -94,21 +93,17 @@ namespace compila {
 template <literal F, bool C, class... A>
 void escrevecom(const A&... argumentos) {
     confere<F, 0>(tiposde<A..., nenhum>{});
-    static_assert(tabelade<F, C>.fixo <= TAM_SAIDA, "a format too long for the stream's buffer");
-    if constexpr ((std::is_same_v<A, std::string_view> || ...)) {
-        // A string_view has no NUL after its text: the call holds a copy of it that has one.
-        escrevecom<F, C>(comtermino(argumentos)...);
-    } else if constexpr (sizeof...(A) == 0) {
+    if constexpr (sizeof...(A) == 0) {
         if constexpr (FORMATOS_EM_LINHA)
-            if (!fluxo::comregistro) return escrevesemregistro(tabelade<F, C>);
-        escreve(tabelade<F, C>);
+            if (!fluxo::comregistro) return escrevesemregistro(tabelade<F, C>, nullptr);
+        escreve(tabelade<F, C>, nullptr);
     } else {
-        const valor v[] = {comovalor(argumentos)...};
         if constexpr (FORMATOS_EM_LINHA) {
-            static constexpr unsigned char legiveis[] = {legivelde<A>()...};
-            constexpr unsigned long long iguais = pecasiguais<F, C>();
-            if (!fluxo::comregistro) return escrevesemregistro(tabelade<F, C>, v, legiveis, iguais);
+            // Natively the arguments stay in registers: this array is never made.
+            const valor v[] = {comovalor(argumentos)...};
+            if (!fluxo::comregistro) return escrevesemregistro(tabelade<F, C>, v);
         }
+        const valor v[] = {comovalor(argumentos)...};
         escreve(tabelade<F, C>, v);
     }
 }

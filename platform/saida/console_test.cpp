@@ -331,9 +331,9 @@ TEST(Console, ALineWithAFieldAtTheBuffersEndIsTakenBackWhole) {
     }
 }
 
-// The same for a line whose field is written the long way (to the right of its field, with a
-// control character on a terminal, longer than a name, a number of many digits, a width given
-// at run time): what follows the field asks only for its own room.
+// The same for a line of every other kind of field (to the right of its field, with a control
+// character on a terminal, longer than a name, a number of many digits, a width given at run
+// time): the format's room counts each of them before its first byte.
 TEST(Console, ALineWithAFieldWrittenTheLongWayIsTakenBackWhole) {
     const std::string longo(70, 'n');
     struct caso {
@@ -372,7 +372,7 @@ TEST(Console, ALineWithAFieldWrittenTheLongWayIsTakenBackWhole) {
 // Wherever the buffer stands when a format's pieces and fields come, up to its very last byte,
 // what goes out is exactly what was written.
 TEST(Console, ShortPiecesAtTheEndOfTheBufferGoOutExactly) {
-    const std::string longo(100, 'n');  // longer than a name: written the long way
+    const std::string longo(100, 'n');  // longer than a name: copied byte by byte
     for (std::size_t antes = TAM_SAIDA - 36; antes <= TAM_SAIDA + 4; ++antes) {
         SCOPED_TRACE(antes);
         std::string saida;
@@ -385,6 +385,65 @@ TEST(Console, ShortPiecesAtTheEndOfTheBufferGoOutExactly) {
         descarrega();
         EXPECT_EQ(saida, enche + "5/3:ab.c  |07\n" + longo + "|131072|-12\n#");
     }
+}
+
+// Every kind of move the writer makes (a short piece and a long one, a name in its entry whole or
+// byte by byte, Latin letters, a control character on a terminal, padding short and long, zeros,
+// the longest number, a width given at run time), at every position up to the buffer's last
+// byte and past it, in every rendering: what goes out is what the same formats write into an
+// empty buffer, and, in a test build, no move leaves the room it was counted (escrita.h: FOLGA).
+TEST(Console, EveryKindOfFieldWritesWithinTheBufferAtEveryPositionNearItsEnd) {
+    struct entrada {
+        char nome[33];
+        char ext[13];
+    };
+    static const entrada e[] = {{"carta", "txt"},
+                                {"abcdefghijklmnopqrstuvwxyz012345", "abcdefghijkl"},
+                                {"rel\xC3\xA1t\xC3\xB3rio", "\xC3\xA7"},
+                                {"x\x1b[2J\xC2\x9B\x9B", "\x7f"}};
+    auto formatos = [] {
+        for (const entrada& x : e) {
+            cprintf("%-9s%-3s     %6li  %d/%d/%d  %02d:%02d\r\n"_f, x.nome, x.ext, 131072L, 3, 1,
+                    2027, 9, 5);
+            printf("\xC3\xC4\xC4%s|%9s|%-20s|%s\n"_f, x.nome, x.ext, x.nome,
+                   std::string_view(x.ext));
+        }
+        printf("Erro: Subdiretorio %s.%s nao existe na estrutura.\n"_f, "docs", "");
+        printf("[%016d][%ld][%-18d][%*s][%0*d]\n"_f, -42, LONG_MIN, 7, 19, "ab", 17, 5);
+        printf("%ld%d\n"_f, LONG_MIN, INT_MIN);
+        printf("%-5s|%9s\n"_f, std::string("ab"), std::string_view("cd"));
+    };
+    const modotela modos[] = {escolhemodo(false, nullptr, "UTF-8", nullptr),
+                              escolhemodo(false, nullptr, "ANSI_X3.4-1968", nullptr),
+                              escolhemodo(true, nullptr, "UTF-8", "xterm"),
+                              escolhemodo(true, nullptr, "ANSI_X3.4-1968", "xterm")};
+    for (const modotela& m : modos) {
+        std::string sozinho;
+        abretela(m, &sozinho);
+        formatos();
+        fechatela();
+        for (std::size_t antes = TAM_SAIDA - 400; antes <= TAM_SAIDA + 20; ++antes) {
+            SCOPED_TRACE(antes);
+            const std::string enche(antes, 'x');
+            std::string saida;
+            abretela(m, &saida);
+            escrevetexto(enche);
+            formatos();
+            fechatela();
+            ASSERT_EQ(saida, enche + sozinho);
+        }
+    }
+}
+
+// A text longer than the whole buffer, in a format: written whole, with what comes around it.
+TEST(Console, ATextLongerThanTheBufferIsWrittenWhole) {
+    const std::string longo(TAM_SAIDA * 2 + 7, 'n');
+    std::string saida;
+    abretela(modotela{}, &saida);
+    printf("a"_f);
+    printf("[%s][%-3s]%d\n"_f, longo, "b", 42);
+    fechatela();
+    EXPECT_EQ(saida, "a[" + longo + "][b  ]42\n");
 }
 
 // Typed text reaches a terminal with its control characters as "?"; a pipe gets it as typed.

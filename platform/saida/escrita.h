@@ -1,15 +1,28 @@
-// The console's writer of the compiled formats (console.h, formato.h), for the console alone.
+// The one writer of the compiled formats (formato.h), natively and on the page alike.
 //
-// It stands in a header so that, natively, each call of printf and cprintf is compiled with its
-// format's table in hand: the compiler folds the table's borders, kinds and widths into the
-// code of that call, and what is left is the copies and the fields. The page, built for size,
-// calls the one writer that console.cpp compiles from the same code (escreve). Here too are the
-// stream's rendering (modotela) and its size, which console.h and the writer both read.
+// A format is written in two steps. First its room is counted: the table's `fixo` (its pieces,
+// its numbers at their longest, its widths) and the bytes of its texts and of the widths given
+// at run time. That room is made at once, by sending out what the buffer holds when it has less
+// free; so a format, the prompt before a read above all, stays whole in the buffer. Then its
+// pieces and fields are written into that room without asking again. A format that needs more
+// room than the whole buffer is written into a buffer of its own size and sent out after.
+//
+// What keeps every write inside its buffer is the room counted and one invariant, FOLGA: each
+// buffer written into has FOLGA bytes after its room that nothing is sent from, and a move of a
+// fixed size, at most FOLGA bytes, only ever starts within the room. A piece of a few bytes, a
+// field's padding, a short number or a short name is then one move of FOLGA bytes that keeps
+// only its own: the bytes past them land in room still to be written, or in those FOLGA bytes.
+// Reads stay within what they read: a format's text has CURTO bytes after it (formato.h), and a
+// text is read FOLGA bytes at once only when its array holds that many (valor::bloco).
+// In a test build every move checks the invariant (escrita::move).
+//
+// Natively each call of printf and cprintf is compiled with this code and its format's table in
+// hand, so that the compiler folds the table's borders, kinds and widths into the call; the page,
+// built for size, calls the same code once compiled, in console.cpp (escreve).
 #pragma once
 
-#include <algorithm>
 #include <array>
-#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -36,8 +49,10 @@ struct modotela {
 // write, so that a long session into a file or a pipe costs no more writes than cat's copy.
 const std::size_t TAM_SAIDA = std::size_t{1} << 17;
 
-// Natively each format's call is compiled with its table (above), and numbers and names are
-// written the short way; the page calls the one writer, which writes every field the long way.
+// The bytes after a buffer's room that a move of a fixed size may write into (above).
+inline constexpr std::size_t FOLGA = 16;
+static_assert(CURTO <= FOLGA && DIGITOS + FOLGA <= 64);
+
 #ifdef __EMSCRIPTEN__
 inline constexpr bool FORMATOS_EM_LINHA = false;
 #define EMLINHA
@@ -46,8 +61,8 @@ inline constexpr bool FORMATOS_EM_LINHA = false;
 inline constexpr bool FORMATOS_EM_LINHA = true;
 #define EMLINHA [[gnu::always_inline]]
 #if defined(__clang__)
-// clang unrolls a short loop of a known count by itself, and warns of the one writer's, whose
-// count is not known, if asked to.
+// clang unrolls a short loop of a known count by itself, and warns of the page's, whose count
+// is not known, if asked to.
 #define DESENROLA
 #else
 #define DESENROLA _Pragma("GCC unroll 16")
@@ -58,19 +73,14 @@ inline constexpr bool FORMATOS_EM_LINHA = true;
 // console.h that choose it.
 namespace fluxo {
 
-// The most bytes of one move of a fixed size (a format's short piece, formato.h: CURTO; a
-// field's padding; a short number's digits; a name copied whole).
-inline constexpr std::size_t FOLGA = 16;
-static_assert(CURTO <= FOLGA);
-
 extern modotela modo;
-// Written but not yet flushed: the bytes from `pendente` to `escrito`, of the TAM_SAIDA bytes
-// at `pendente`, with FOLGA more after them, for moves of a fixed size that may land past what
-// they write.
+// Written but not yet sent: the bytes from `pendente` to `escrito`, of the TAM_SAIDA bytes at
+// `pendente`, which have FOLGA more after them.
 extern char* pendente;
 extern char* escrito;
 extern int rendicao;      // formato.h: 2 for a terminal, plus 1 for UTF-8
-extern bool comregistro;  // a log is kept: the one writer writes it too (escreve)
+extern bool comregistro;  // a log is kept: the page's writer, escreve, writes it too
+extern bool aparte;       // the format being written has a buffer of its own (abre)
 
 // Where colours are sent: the SGR colour the terminal shows now (39, its default, the colour of
 // standard-output text), and that of console text (textcolor's).
@@ -86,199 +96,197 @@ inline void poesgr(int sgr) noexcept {
     if (sgr != sgratual) mudasgr(sgr);
 }
 
-// Whether typed text is shown as it is (console.h: mostravel): off a terminal always; on one,
-// when it holds no control character.
-bool mostracomoe(std::string_view texto) noexcept;
+// Where `sala` bytes of room start, with FOLGA after them: in the stream's buffer, after what it
+// sends out when it has less free; or, when `sala` is more than TAM_SAIDA, in a buffer of
+// their own (aparte), which fecha sends out.
+char* abrelonge(std::size_t sala);
+inline char* abre(std::size_t sala) {
+    if (sala <= static_cast<std::size_t>(pendente + TAM_SAIDA - escrito)) return escrito;
+    return abrelonge(sala);
+}
+
+// The writing that abre made room for ends at `p`.
+void fechaaparte(char* p);
+inline void fecha(char* p) {
+    if (aparte) fechaaparte(p);
+    else escrito = p;
+}
 
 }  // namespace fluxo
 
-// What is being written. Its write position is held here, where the compiler can keep it in a
-// register (the bytes written cannot move it), and stored back when the writing ends or before
-// anything else writes. A format asks for its room once, before its first byte (formato.h:
-// fixo), and then writes its pieces and fields without asking again; room that is not there is
-// made by sending out what is buffered, so the prompt before a read, one format, stays whole in
-// the buffer for tomalinha. Text of other sources asks for room piece by piece.
+// What is being written: the position in the room made, where the compiler keeps it in a
+// register (the bytes written cannot move it), and, in a test build, the room's end.
 class escrita {
-    static constexpr std::size_t FOLGA = fluxo::FOLGA;
-    static constexpr char ESPACOS[FOLGA + 1] = "                ";
-    static constexpr char ZEROS[FOLGA + 1] = "0000000000000000";
+public:
+    escrita(char* inicio, std::size_t sala) : p(inicio), fim(inicio + sala) {}
+    escrita(const escrita&) = delete;
+    escrita& operator=(const escrita&) = delete;
+
+    char* posicao() const { return p; }
+
+    // A format's piece, from its text, which has CURTO bytes readable after every piece.
+    void peca(const char* s, std::size_t n) {
+        if (n <= CURTO) move<CURTO>(s, n);
+        else poe(s, n);
+    }
+
+    // `n` bytes `c`, a field's padding.
+    void iguais(char c, std::size_t n) {
+        static constexpr char ESPACOS[FOLGA + 1] = "                ";
+        static constexpr char ZEROS[FOLGA + 1] = "0000000000000000";
+        if (n <= FOLGA) {
+            move<FOLGA>(c == ' ' ? ESPACOS : ZEROS, n);
+            return;
+        }
+        confere(n);
+        std::memset(p, c, n);
+        p += n;
+    }
+
+    // `v` in a field of `largura` columns as printf writes "%d": the sign before the zeros
+    // ("%03d" of -5 is "-05"), '-' over '0'. Counted as DIGITOS bytes or its width.
+    EMLINHA void numero(long v, std::size_t largura, bool esquerda, bool zeros) {
+        const unsigned long u = v < 0 ? 0ul - static_cast<unsigned long>(v) : v;
+        // A day, a month, an hour or a minute: "%d" or "%02d" of two digits at most, one move of
+        // its pair, and its count of digits known where the call is compiled.
+        if (u < 100 && v >= 0 && !esquerda && (largura == 0 || (largura == 2 && zeros))) {
+            const std::size_t k = largura == 2 || u >= 10 ? 2 : 1;
+            move<2>(PARES + 2 * u + (2 - k), k);
+            return;
+        }
+        char d[DIGITOS + FOLGA];  // the digits end at d + DIGITOS; FOLGA more to be read
+        const char* const digitos = emdecimal(u, d + DIGITOS);
+        const std::size_t n = static_cast<std::size_t>(d + DIGITOS - digitos);
+        const std::size_t falta = largura > n + (v < 0) ? largura - n - (v < 0) : 0;
+        if (!esquerda && !zeros) iguais(' ', falta);
+        if (v < 0) move<1>("-", 1);
+        if (!esquerda && zeros) iguais('0', falta);
+        if (n <= FOLGA) move<FOLGA>(digitos, n);
+        else poe(digitos, n);
+        if (esquerda) iguais(' ', falta);
+    }
+
+    // Typed text in a field of `largura` columns counted on screen (texto.h), shown as console.h's
+    // mostravel shows it: on a terminal a control character as "?", which takes the column it was
+    // counted to take, and is never longer.
+    EMLINHA void texto(const valor& a, std::size_t largura, bool esquerda) {
+        const bool terminal = fluxo::modo.terminal, utf8 = fluxo::modo.utf8;
+        if (!esquerda && largura > 0) {  // to the right of its field: measured first
+            const std::string_view t(a.texto, compila::tamanhoate(a.texto, a.tamanho));
+            const std::size_t ocupa = larguratexto(t, utf8);
+            iguais(' ', largura > ocupa ? largura - ocupa : 0);
+            if (terminal) mostra(t, utf8);
+            else poe(t.data(), t.size());
+            return;
+        }
+        // Measured where it matters: on a terminal, for its control characters; in a field in
+        // UTF-8, for its columns. Anywhere else a byte is a column, shown as it is.
+        const medida m = copia(a, terminal || (largura > 0 && utf8));
+        const std::string_view t(a.texto, m.bytes);
+        if (terminal && !m.comoe) mostra(t, utf8);
+        else p += m.bytes;
+        if (largura == 0) return;
+        const std::size_t ocupa = m.colunas != medida::SEM ? m.colunas : larguratexto(t, utf8);
+        if (largura > ocupa) iguais(' ', largura - ocupa);
+    }
+
+private:
     static constexpr char PARES[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
 
-public:
-    escrita() : p(fluxo::escrito), fim(fluxo::pendente + TAM_SAIDA) {}
-    explicit escrita(std::size_t sala) : escrita() { reserva(sala); }
-    escrita(const escrita&) = delete;
-    escrita& operator=(const escrita&) = delete;
-
-    // The write position stored back, when the writing ends.
-    void guarda() { fluxo::escrito = p; }
-
-    // At least `sala` bytes of room from here on, `sala` no more than TAM_SAIDA.
-    void reserva(std::size_t sala) {
-        if (sala > livre()) p = descarregado(p);
-    }
-
-    // A format's piece, in its room: its text has CURTO readable bytes after it (formato.h), so
-    // a piece of no more than CURTO bytes, almost every one, is one copy of CURTO bytes, a single
-    // move, not a call; what it puts past the piece lies past the write position, never sent,
-    // and is overwritten by what comes next.
-    void peca(const char* s, std::size_t n) {
-        if (n <= CURTO) std::memcpy(p, s, CURTO);
-        else std::memcpy(p, s, n);
-        p += n;
-    }
-
-    // `n` bytes at `s`, asking for room first. A text that does not fit in the room left sends
-    // out what is buffered first; one larger than the whole buffer goes out at once.
-    void poe(const char* s, std::size_t n) { p = poelongo(p, s, n); }
-
-    // `n` bytes `c`, a field's padding: FOLGA or fewer in the room made for the field, more
-    // asking for room as they go.
-    void iguais(char c, std::size_t n) {
-        if (n > FOLGA) {
-            p = iguaislongos(p, c, n);
-            return;
-        }
-        std::memcpy(p, c == ' ' ? ESPACOS : ZEROS, FOLGA);
-        p += n;
-    }
-
-    // `v` in a field of `largura` columns as printf writes "%d": the sign before the zeros
-    // ("%03d" of -5 is "-05"), '-' over '0'. A day, a year, a count, a size, up to six digits in a
-    // field of FOLGA or fewer, almost every number, is written here in its room; any other, the
-    // long way.
-    EMLINHA void numero(long v, std::size_t largura, bool esquerda, bool zeros) {
-        if (!FORMATOS_EM_LINHA || v < 0 || v >= 1000000 || largura > FOLGA) {
-            p = numerolongo(p, v, largura, esquerda, zeros);
-            return;
-        }
-        const unsigned u = static_cast<unsigned>(v);
-        // A day, a month, an hour or a minute, "%d" or "%02d" of two digits at most: one move
-        // of its pair, and the width known where the call is compiled.
-        if (u < 100 && !esquerda && (largura == 0 || (largura == 2 && zeros))) {
-            const std::size_t k = largura == 2 || u >= 10 ? 2 : 1;
-            std::memcpy(p, PARES + 2 * u + (2 - k), 2);
-            p += k;
-            return;
-        }
-        std::size_t n;
-        char d[16] = {};  // the digits, the last n of the first six
-        if (u < 100) {
-            n = u < 10 ? 1 : 2;
-            std::memcpy(d + 4, PARES + 2 * u, 2);
-        } else if (u < 10000) {
-            n = u < 1000 ? 3 : 4;
-            std::memcpy(d + 2, PARES + 2 * (u / 100), 2);
-            std::memcpy(d + 4, PARES + 2 * (u % 100), 2);
+    // The digits of u, two at a time from the table of pairs, written backwards to end at `fim`;
+    // returns where they start. Up to six digits, a size or a count, without a loop.
+    static const char* emdecimal(unsigned long u, char* fim) {
+        auto par = [&](unsigned long dois) {
+            fim -= 2;
+            std::memcpy(fim, PARES + 2 * dois, 2);
+        };
+        if (u < 1000000) {
+            if (u >= 10000) {
+                par(u % 100);
+                par(u / 100 % 100);
+                u /= 10000;
+            } else if (u >= 100) {
+                par(u % 100);
+                u /= 100;
+            }
         } else {
-            n = u < 100000 ? 5 : 6;
-            std::memcpy(d, PARES + 2 * (u / 10000), 2);
-            std::memcpy(d + 2, PARES + 2 * (u / 100 % 100), 2);
-            std::memcpy(d + 4, PARES + 2 * (u % 100), 2);
+            for (; u >= 100; u /= 100) par(u % 100);
         }
-        const std::size_t falta = largura > n ? largura - n : 0;
-        if (!esquerda) {
-            std::memcpy(p, zeros ? ZEROS : ESPACOS, FOLGA);
-            p += falta;
-        }
-        std::memcpy(p, d + 6 - n, 8);
-        p += n;
-        if (esquerda) {
-            std::memcpy(p, ESPACOS, FOLGA);
-            p += falta;
-        }
+        if (u >= 10) par(u);
+        else *--fim = static_cast<char>('0' + u);
+        return fim;
     }
 
-    // Typed text in a field of `largura` columns, counted on screen (texto.h), shown as
-    // mostravel shows it; a control character shown as "?" takes the column it was counted to
-    // take. A name of printable ASCII, almost every one, is measured as it is copied, in the
-    // room made for the field, and a name in its entry, `legivel` bytes of which can be read
-    // whatever it holds, in one move. Any other text asks for its own room, and then
-    // the room of what follows it in the format, `resto`, is made again.
-    EMLINHA void texto(const char* digitado, std::size_t largura, bool esquerda, std::size_t resto,
-                       std::size_t legivel = 0) {
-        if (!FORMATOS_EM_LINHA || !(esquerda || largura == 0)) {
-            p = textolongo(p, digitado, largura, esquerda, resto);
-            return;
+    // What copia found of a text.
+    struct medida {
+        std::size_t bytes;
+        std::size_t colunas;  // on screen (texto.h: larguratexto), or SEM: not measured
+        bool comoe;           // known to hold no control character (texto.h: controleem)
+        static constexpr std::size_t SEM = ~std::size_t{0};
+    };
+
+    // Text `a` up to its first NUL, copied to the position, which stays where it is, and measured
+    // when `medir` asks; when not, a byte is a column. A name in its entry is copied (and
+    // measured) FOLGA bytes at once; any other text byte by byte.
+    EMLINHA medida copia(const valor& a, bool medir) {
+#ifdef __SSE2__
+        static_assert(FOLGA == 16);
+        if (a.bloco) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.texto));
+            const unsigned nul = mascara(_mm_cmpeq_epi8(x, _mm_setzero_si128()));
+            if (nul != 0) {
+                const std::size_t n = static_cast<std::size_t>(__builtin_ctz(nul));
+                const medida m = medir ? mede(x, nul) : medida{n, n, true};
+                // One move of FOLGA bytes, as move's, from a register.
+                assert(m.bytes <= a.tamanho && p <= fim);
+                confere(m.bytes);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
+                return m;
+            }
         }
-        if (legivel >= 16 && dezesseis(digitado, largura)) return;
-        std::size_t n = 0;
+#endif
+        confere(a.tamanho);
         bool simples = true;  // printable ASCII: a column a byte, shown as it is
-        for (; n < LONGO && digitado[n] != '\0'; ++n) {
-            const unsigned char c = static_cast<unsigned char>(digitado[n]);
+        std::size_t n = 0;
+        for (; n < a.tamanho && a.texto[n] != '\0'; ++n) {
+            const unsigned char c = static_cast<unsigned char>(a.texto[n]);
             p[n] = static_cast<char>(c);
             simples &= c >= 0x20 && c < 0x7F;
         }
-        if (digitado[n] == '\0' && (simples || fluxo::mostracomoe(std::string_view(p, n)))) {
-            const std::size_t ocupa = simples || largura == 0
-                                          ? n
-                                          : larguratexto(std::string_view(p, n), fluxo::modo.utf8);
-            p += n;
-            if (largura > ocupa) iguais(' ', largura - ocupa);
-            return;
-        }
-        p = textolongo(p, digitado, largura, esquerda, resto);
+        return simples || !medir ? medida{n, n, true} : medida{n, medida::SEM, false};
     }
 
-    // A field of a width given at run time, the long way (above), asking for room as it goes;
-    // then the room of what follows it is made again.
-    void textodado(const char* digitado, std::size_t largura, bool esquerda, std::size_t resto) {
-        p = textolongo(p, digitado, largura, esquerda, resto);
-    }
-    void numerodado(long v, std::size_t largura, bool esquerda, bool zeros, std::size_t resto) {
-        p = numerolongo(p, v, largura, esquerda, zeros);
-        reserva(resto);
-    }
-
-private:
-    // A text of which 16 bytes can be read, in a field of `largura` columns: when it is shorter
-    // than 16 bytes and shown as it is, and of ASCII or Latin letters with their marks (two
-    // bytes, C2 to CB, each one column: texto.h, latinasdeumacoluna), it is copied in one move
-    // and measured by its masks of bytes. False, with nothing written, for any other.
-    bool dezesseis(const char* digitado, std::size_t largura) {
 #ifdef __SSE2__
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digitado));
-        auto mascara = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
-        auto abaixode = [&](int c) {
-            return mascara(_mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(c))));
-        };
-        const unsigned nul = mascara(_mm_cmpeq_epi8(x, _mm_setzero_si128()));
-        const unsigned antes = (nul & (0 - nul)) - 1;  // the bytes before the first NUL
-        const unsigned altos = mascara(x) & antes;     // above ASCII: below 0 as signed bytes
-        const unsigned del = mascara(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)));
-        if (nul == 0 || (((abaixode(0x20) & ~altos) | del) & antes)) return false;
-        const std::size_t n = static_cast<std::size_t>(std::countr_zero(nul));
-        std::size_t ocupa = n;
-        // To a terminal of 8-bit characters the bytes 80 to 9F are control characters: below
-        // A0 as signed bytes, as every byte above ASCII is below 0.
-        if (altos && !fluxo::modo.utf8 && fluxo::modo.terminal && (abaixode(0xA0) & altos))
-            return false;
-        if (altos && fluxo::modo.utf8) {
-            // Signed, 0x80 to 0xBF (the bytes that go on a character) are below 0xC0, and C2 to
-            // CB stand between C1 and CC.
-            const unsigned seguintes = abaixode(0xC0) & altos;
-            const unsigned primeiros = abaixode(0xCC) & altos & ~abaixode(0xC2);
-            const unsigned pares = primeiros << 1;
-            if ((seguintes | primeiros) != altos || pares != seguintes || !latinasdeumacoluna())
-                return false;
-            // On a terminal U+0080 to U+009F, C2 then 80 to 9F, are control characters.
-            const unsigned c1 =
-                (mascara(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(0xC2)))) << 1) &
-                abaixode(0xA0) & seguintes;
-            if (c1 && fluxo::modo.terminal) return false;
-            ocupa -= uns(seguintes);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x);
-        p += n;
-        if (largura > ocupa) iguais(' ', largura - ocupa);
-        return true;
-#else
-        (void)digitado, (void)largura;
-        return false;
-#endif
+    // Bit i set where byte i of a comparison of 16 bytes is.
+    static unsigned mascara(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); }
+
+    // The 16 bytes x of a text whose first NUL is the lowest bit of `nul`, measured: printable
+    // ASCII, and in UTF-8 the Latin letters with their marks (two bytes, C2 to CB then one of 80
+    // to BF, one column each: texto.h, latinasdeumacoluna), almost every name; any other text is
+    // left to larguratexto and mostra. As signed bytes, what x is compared with below: every
+    // byte above ASCII is below 0, the bytes that go on a character (80 to BF) below C0.
+    EMLINHA static medida mede(__m128i x, unsigned nul) {
+        auto abaixode = [&](int c) { return mascara(_mm_cmplt_epi8(x, _mm_set1_epi8(char(c)))); };
+        const unsigned antes = (nul & (0 - nul)) - 1;  // the text's bytes
+        const std::size_t n = static_cast<std::size_t>(__builtin_ctz(nul));
+        const unsigned altos = mascara(x) & antes;  // above ASCII
+        const unsigned c0 =
+            ((abaixode(0x20) & ~altos) | mascara(_mm_cmpeq_epi8(x, _mm_set1_epi8(0x7F)))) & antes;
+        if (altos == 0) return {n, n, c0 == 0};
+        if (!fluxo::modo.utf8)  // a byte a column; to a terminal of 8-bit characters 80 to 9F
+            return {n, n, c0 == 0 && (abaixode(0xA0) & altos) == 0};  // are control characters
+        const unsigned seguintes = abaixode(0xC0) & altos;
+        const unsigned primeiros = abaixode(0xCC) & ~abaixode(0xC2) & altos;
+        if ((seguintes | primeiros) != altos || primeiros << 1 != seguintes ||
+            !latinasdeumacoluna())
+            return {n, medida::SEM, false};
+        // U+0080 to U+009F, C2 then 80 to 9F, are the C1 control characters.
+        const unsigned c1 =
+            mascara(_mm_cmpeq_epi8(x, _mm_set1_epi8(char(0xC2)))) << 1 & abaixode(0xA0) & seguintes;
+        return {n, n - uns(seguintes), c0 == 0 && c1 == 0};
     }
 
     // The bits set in a mask of 16 bytes; std::popcount is a call where the instruction may be
@@ -291,84 +299,97 @@ private:
         }();
         return tabela[m & 0xFF] + tabela[(m >> 8) & 0xFF];
     }
+#endif
 
-    std::size_t livre() const { return static_cast<std::size_t>(fim - p); }
+    // Text on a terminal: every control character (texto.h: controleem) as "?".
+    void mostra(std::string_view t, bool utf8) {
+        confere(t.size());
+        for (std::size_t i = 0; i < t.size();) {
+            const std::size_t k = controleem(t, i, utf8);
+            *p++ = k ? '?' : t[i];
+            i += k ? k : 1;
+        }
+    }
 
-    // The long ways, in console.cpp: each takes the write position and gives back the new one,
-    // so that this object's own never leaves the registers it is kept in.
-    static char* descarregado(char* p) noexcept;  // all up to p sent out: the buffer's start
-    static char* poelongo(char* p, const char* s, std::size_t n) noexcept;
-    static char* iguaislongos(char* p, char c, std::size_t n) noexcept;
-    static char* folgas(char* p, char c, std::size_t n) noexcept;  // padding, asking for room
-    static char* numerolongo(char* p, long v, std::size_t largura, bool esquerda,
-                             bool zeros) noexcept;
-    static char* textolongo(char* p, const char* digitado, std::size_t largura, bool esquerda,
-                            std::size_t resto) noexcept;
+    // `n` bytes of `s` in the room.
+    void poe(const char* s, std::size_t n) {
+        confere(n);
+        if (n > 0) std::memcpy(p, s, n);  // an empty string_view may point nowhere
+        p += n;
+    }
+
+    // A move of N bytes, of which the first n are kept: N readable at `s`, and, by FOLGA, N
+    // writable at the position, which is within the room.
+    template <std::size_t N>
+    void move(const char* s, [[maybe_unused]] std::size_t n) {
+        static_assert(N <= FOLGA);
+        assert(n <= N && p + N <= fim + FOLGA);
+        confere(n);
+        std::memcpy(p, s, N);
+        p += n;
+    }
+
+    // The room counted holds `n` bytes more.
+    void confere([[maybe_unused]] std::size_t n) const { assert(n <= std::size_t(fim - p)); }
 
     char* p;
-    char* const fim;
+    [[maybe_unused]] char* const fim;  // read by the checks of a test build alone
 };
 
-// Format table t with its arguments v, as the one writer writes it (console.cpp: escreve),
-// without the log; compiled into each call natively, the table known.
-// `legiveis`, when not null, holds for each argument the bytes that can be read from its first
-// (formato.h: legivelde).
-EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v,
-                                       const unsigned char* legiveis = nullptr,
-                                       unsigned long long iguais = 0) {
-    const valor* const primeiro = v;
-    if (fluxo::modo.cor) fluxo::poesgr(t.console ? fluxo::sgrconsole : 39);
-    // The table's fields are read once: what is written could, for all the compiler knows,
-    // change them.
-    const char* const texto = t.texto;
-    const std::size_t sala = t.fixo;
+// The bytes of format t's room: its table's, and those of its texts and of its widths given at
+// run time. The arguments v are those of the table's conversions in order, a '*' width first.
+EMLINHA inline std::size_t saladoformato(const tabelaformato& t, const valor* v) {
+    std::size_t sala = t.fixo;
     const conversao* c = t.conversoes;
-    const conversao* const ultima = c + t.n;
-    const unsigned short* b = t.bordas + fluxo::rendicao * t.passo;
-    // Piece k alike in every rendering (`iguais`, formato.h: pecasiguais) is read from the first
-    // rendering's borders, which natively the compiler knows.
-    const unsigned short* const primeira = t.bordas;
-    auto borda = [&](std::size_t k) { return k < 64 && (iguais >> k & 1) ? primeira + k : b; };
-    escrita e(sala);
     DESENROLA
-    for (; c != ultima; ++b, ++c, ++v) {
-        const unsigned short* bk = borda(static_cast<std::size_t>(c - t.conversoes));
+    for (const conversao* const ultima = c + t.n; c != ultima; ++c, ++v) {
+        if (c->larguradada) {
+            const long l = v++->numero;
+            sala += static_cast<std::size_t>(l < 0 ? 0ul - static_cast<unsigned long>(l) : l);
+            sala += c->tipo == 's' ? v->tamanho : DIGITOS;
+        } else if (c->tipo == 's') {
+            sala += v->tamanho;
+        }
+    }
+    return sala;
+}
+
+// Format table t with its arguments v, in the stream's rendering, without the log.
+EMLINHA inline void escrevesemregistro(const tabelaformato& t, const valor* v) {
+    if (fluxo::modo.cor) fluxo::poesgr(t.console ? fluxo::sgrconsole : 39);
+    const std::size_t sala = saladoformato(t, v);
+    escrita e(fluxo::abre(sala), sala);
+    const char* const texto = t.texto;
+    const unsigned short* b = t.bordas + fluxo::rendicao * t.passo;
+    auto peca = [&](std::size_t k) {
+        const unsigned short* bk = k < 64 && (t.iguais >> k & 1) ? t.bordas + k : b;
         e.peca(texto + bk[0], bk[1] - bk[0]);
+    };
+    const conversao* c = t.conversoes;
+    DESENROLA
+    for (const conversao* const ultima = c + t.n; c != ultima; ++b, ++c, ++v) {
+        peca(static_cast<std::size_t>(c - t.conversoes));
         const std::size_t largura = c->largura;
-        const std::size_t legivel = legiveis ? legiveis[v - primeiro] : 0;
-        const std::size_t resto = c->resto == conversao::RESTO ? sala : c->resto;
         switch (c->passo) {  // each case with its flags known, so that the compiler folds them
-        case conversao::TEXTO: e.texto(v->texto, 0, false, resto, legivel); break;
-        case conversao::TEXTO_ESQUERDA: e.texto(v->texto, largura, true, resto, legivel); break;
-        case conversao::TEXTO_DIREITA: e.texto(v->texto, largura, false, resto, legivel); break;
+        case conversao::TEXTO: e.texto(*v, 0, false); break;
+        case conversao::TEXTO_ESQUERDA: e.texto(*v, largura, true); break;
+        case conversao::TEXTO_DIREITA: e.texto(*v, largura, false); break;
         case conversao::NUMERO: e.numero(v->numero, 0, false, false); break;
         case conversao::NUMERO_ESQUERDA: e.numero(v->numero, largura, true, false); break;
         case conversao::NUMERO_DIREITA: e.numero(v->numero, largura, false, false); break;
         case conversao::NUMERO_ZEROS: e.numero(v->numero, largura, false, true); break;
         case conversao::LARGURA_DADA: {
-            // A field whose width comes at run time is written the long way, asking for its
-            // room as it goes: a width too wide for the buffer is padded in pieces.
             const long l = v++->numero;
             const bool esquerda = c->esquerda || l < 0;  // a negative width is the '-' flag
-            const std::size_t dada = static_cast<std::size_t>(l < 0 ? -l : l);
-            if (c->tipo == 's') e.textodado(v->texto, dada, esquerda, resto);
-            else e.numerodado(v->numero, dada, esquerda, c->zeros, resto);
+            const std::size_t dada = l < 0 ? 0ul - static_cast<unsigned long>(l) : l;
+            if (c->tipo == 's') e.texto(*v, dada, esquerda);
+            else e.numero(v->numero, dada, esquerda, c->zeros);
             break;
         }
         }
     }
-    const unsigned short* bk = borda(t.n);
-    e.peca(texto + bk[0], bk[1] - bk[0]);
-    e.guarda();
-}
-
-// The same for a format without conversions.
-EMLINHA inline void escrevesemregistro(const tabelaformato& t) {
-    if (fluxo::modo.cor) fluxo::poesgr(t.console ? fluxo::sgrconsole : 39);
-    const unsigned short* b = t.bordas + fluxo::rendicao * t.passo;
-    escrita e(t.fixo);
-    e.peca(t.texto + b[0], b[1] - b[0]);
-    e.guarda();
+    peca(t.n);
+    fluxo::fecha(e.posicao());
 }
 
 }  // namespace zuno

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,7 +49,6 @@ inline constexpr glifo GLIFOS[] = {
 
 const int RENDICOES = 4;
 const std::size_t CURTO = 16;    // readable bytes after a format's text: a short piece is one move
-const std::size_t LONGO = 64;    // the bytes of a %s argument copied the short way, at most
 const std::size_t DIGITOS = 20;  // the most bytes of a long in decimal, its sign with them
 const int MAX_CORRIDA = 256;     // the cells of the longest run written at once
 
@@ -70,11 +70,6 @@ struct conversao {
         NUMERO_ZEROS,     // %02d
         LARGURA_DADA,     // %*s, %-*d, ...
     } passo = TEXTO;
-    // The room that what comes after this field can take (its pieces, and its fields as
-    // tabelaformato's fixo counts them), made again after a field written the long way; RESTO
-    // when it is that or more, and then the format's whole room is made.
-    unsigned char resto = 0;
-    static constexpr unsigned char RESTO = 255;
 };
 
 // What the console's writer reads (escrita.h: escrevesemregistro). The literal piece k of rendering
@@ -85,21 +80,28 @@ struct tabelaformato {
     const char* texto;
     const unsigned short* bordas;
     const conversao* conversoes;
-    // The room the writer makes before it starts, so that it writes without asking again: the
-    // pieces of the longest rendering, every number in its field and every text of up to LONGO
-    // bytes in its field (a field whose width is given at run time makes its own).
+    // The room the format takes whatever its arguments hold: the pieces of its longest rendering,
+    // its numbers at their longest (DIGITOS, or their width) and the widths of its texts. The
+    // writer adds the bytes of the texts, and the widths given at run time (escrita.h).
     unsigned fixo;
     unsigned char n;      // conversions
     unsigned char passo;  // n + 2, or 0
     bool console;         // cprintf's: in the current colour, "\r\n" a console line end
+    // Bit k set when piece k is the same in every rendering: the writer reads its borders from
+    // the first rendering's, which natively the compiler knows where it compiles the call.
+    unsigned long long iguais;
 };
 
-// An argument as the writer takes it: what the format's conversion says it is.
-union valor {
+// An argument as the writer takes it: what the format's conversion says it is, a number or a
+// text. A text is its bytes up to its first NUL, as printf reads one.
+struct valor {
     long numero;
     const char* texto;
-    constexpr valor(long v) : numero(v) {}
-    constexpr valor(const char* s) : texto(s) {}
+    std::size_t tamanho;  // the text's bytes that may be read (compila::comovalor)
+    bool bloco;           // 16 bytes can be read at `texto` whatever it holds: a name in its entry
+    constexpr valor(long n) : numero(n), texto(nullptr), tamanho(0), bloco(false) {}
+    constexpr valor(const char* s, std::size_t n, bool b)
+        : numero(0), texto(s), tamanho(n), bloco(b) {}
 };
 
 // Not constexpr: reached while a format is compiled, it stops the build at its name.
@@ -277,11 +279,11 @@ struct compilado {
     std::array<conversao, K> conversoes{};
 };
 
-// The room a field can take written the short way: a text of up to LONGO bytes in its field,
-// a number in its field. A field whose width comes at run time is written asking for its room.
+// The room of a field, besides its text's bytes: a number at its longest in its field, a text's
+// width. A field whose width comes at run time counts it then (escrita.h: saladoformato).
 constexpr std::size_t sala(const conversao& c) {
     if (c.larguradada) return 0;
-    if (c.tipo == 's') return LONGO + c.largura;
+    if (c.tipo == 's') return c.largura;
     return std::max<std::size_t>(c.largura, DIGITOS);
 }
 
@@ -310,18 +312,6 @@ constexpr auto monta() {
     std::size_t k = 0;
     percorre(
         F.c, F.tamanho, [](std::size_t) {}, [&](conversao c) { d.conversoes[k++] = c; });
-    std::size_t campos = 0;  // the room of the fields after conversion k
-    for (std::size_t j = K; j-- > 0;) {
-        std::size_t pecas = 0;
-        for (int r = 0; r < RENDICOES; ++r) {
-            const auto x = rendicao<F, C>(r);
-            pecas = std::max(pecas, x.tamanho - x.cortes[j]);
-        }
-        const std::size_t resto = pecas + campos;
-        d.conversoes[j].resto =
-            static_cast<unsigned char>(std::min<std::size_t>(resto, conversao::RESTO));
-        campos += sala(d.conversoes[j]);
-    }
     return d;
 }
 
@@ -337,18 +327,7 @@ constexpr unsigned fixode() {
     return static_cast<unsigned>(fixo);
 }
 
-template <literal F, bool C>
-inline constexpr tabelaformato tabelade{
-    dadosde<F, C>.texto.data(),
-    dadosde<F, C>.bordas.data(),
-    dadosde<F, C>.conversoes.data(),
-    fixode<F, C>(),
-    static_cast<unsigned char>(contaconversoes<F>()),
-    static_cast<unsigned char>(unica<F, C>() ? 0 : contaconversoes<F>() + 2),
-    C};
-
-// Bit k set when piece k of F (formato.h: tabelaformato) is the same in every rendering, so that
-// the writer may read it from the first rendering's borders, which the compiler knows.
+// Bit k set when piece k of F is the same in every rendering (tabelaformato: iguais).
 template <literal F, bool C>
 constexpr unsigned long long pecasiguais() {
     constexpr std::size_t K = contaconversoes<F>();
@@ -373,6 +352,17 @@ constexpr unsigned long long pecasiguais() {
     }
     return iguais;
 }
+
+template <literal F, bool C>
+inline constexpr tabelaformato tabelade{
+    dadosde<F, C>.texto.data(),
+    dadosde<F, C>.bordas.data(),
+    dadosde<F, C>.conversoes.data(),
+    fixode<F, C>(),
+    static_cast<unsigned char>(contaconversoes<F>()),
+    static_cast<unsigned char>(unica<F, C>() ? 0 : contaconversoes<F>() + 2),
+    C,
+    pecasiguais<F, C>()};
 
 // The kinds of argument format F takes, in order ('d' for a '*' width too), then 0s.
 template <literal F>
@@ -480,28 +470,26 @@ constexpr void confere(tiposde<T, A...>) {
         static_cast<void>(sizeof(argumento_nao_combina<I + 1, quer, T>));
     else if constexpr (quer != 0) confere<F, I + 1>(tiposde<A..., nenhum>{});
 }
-// The bytes that can be read from a text argument's first, whatever it holds: those of a
-// character array (a name in its entry), or 0 for a pointer, whose text ends at its NUL.
+// The bytes of a text before its first NUL, or all `n` of them.
+inline std::size_t tamanhoate(const char* s, std::size_t n) {
+    if (n == 0) return 0;  // a string_view of nothing may point nowhere
+    const void* nul = std::memchr(s, '\0', n);
+    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - s) : n;
+}
+
+// An argument as the writer takes it. A text is its bytes to its first NUL, of the `tamanho`
+// that may be read: a name in its entry, a character array, no further than its end; a string
+// or a string_view no further than its size; a C string to its NUL. The format's room counts
+// `tamanho` (escrita.h).
 template <class A>
-constexpr unsigned char legivelde() {
+valor comovalor(const A& a) {
     using T = std::remove_cv_t<std::remove_reference_t<A>>;
-    if constexpr (std::is_array_v<T> && tipode<A>() == 's')
-        return static_cast<unsigned char>(std::min<std::size_t>(std::extent_v<T>, 255));
-    else return 0;
-}
-
-// A text with a NUL after it, as the writer reads one: a string_view copied, any other as it is.
-template <class A>
-decltype(auto) comtermino(const A& a) {
-    if constexpr (std::is_same_v<A, std::string_view>) return std::string(a);
-    else return (a);
-}
-
-template <class A>
-constexpr valor comovalor(const A& a) {
-    if constexpr (std::is_same_v<A, std::string>) return valor(a.c_str());
-    else if constexpr (tipode<A>() == 's') return valor(static_cast<const char*>(a));
-    else return valor(static_cast<long>(a));
+    if constexpr (tipode<A>() != 's') return valor(static_cast<long>(a));
+    else if constexpr (std::is_array_v<T>)
+        return valor(a, std::extent_v<T>, std::extent_v<T> >= 16);
+    else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>)
+        return valor(a.data(), a.size(), false);
+    else return valor(a, std::strlen(a), false);
 }
 
 }  // namespace compila

@@ -359,6 +359,20 @@ leitor::resultado leitor::lenumero0(int32_t& valor) {
         chegaaofim();
         return FIM;
     }
+    // The usual answer, a decimal number of up to nine digits read already with what follows
+    // it, in one pass over the bytes; any other the long way below, a character at a time.
+    auto digito = [&](std::size_t i) { return bruto[i] >= '0' && bruto[i] <= '9'; };
+    if (!inicio && !eco && !registra && pos < bruto.size() && digito(pos) && bruto[pos] != '0') {
+        std::size_t i = pos;
+        int32_t v = 0;
+        for (; i < bruto.size() && i - pos < 9 && digito(i); ++i) v = v * 10 + (bruto[i] - '0');
+        if (i < bruto.size() && !digito(i)) {
+            avanca(i - pos);
+            if (tomainterrompida()) return INTERROMPIDA;  // Ctrl-C right after the digits
+            valor = v;
+            return LIDA;
+        }
+    }
     int c;
     while (ehespaco(c = espia())) pega();
     if (c == -1) {

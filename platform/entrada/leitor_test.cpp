@@ -225,14 +225,26 @@ TEST(Leitor, ReadsNumbersAsScanfDoes) {
         {"-99999999999999999999999", leitor::LIDA, INT32_MIN, -1},
         {"0xffffffffffffffffff", leitor::LIDA, 2147483647, -1},
         {"12\r\n", leitor::LIDA, 12, '\n'},
+        {"999999999\n", leitor::LIDA, 999999999, '\n'},
+        {"1000000000\n", leitor::LIDA, 1000000000, '\n'},
+        {"2147483648\n", leitor::LIDA, 2147483647, '\n'},
+        {"600abc\n", leitor::LIDA, 600, 'a'},
+        {"7", leitor::LIDA, 7, -1},
     };
-    for (const numero& c : casos) {
-        SCOPED_TRACE(c.entrada);
-        leitor l(c.entrada);
-        int32_t valor = -99;
-        EXPECT_EQ(l.lenumero(valor), c.resultado);
-        EXPECT_EQ(valor, c.valor);
-        EXPECT_EQ(l.lecaractere(), c.seguinte);
+    // Each read at the start of the input, and after a line, when its bytes are held already.
+    for (const char* antes : {"", "criaa carta.txt\n"}) {
+        for (const numero& c : casos) {
+            SCOPED_TRACE(std::string(antes) + c.entrada);
+            leitor l(std::string(antes) + c.entrada);
+            std::string_view linha;
+            if (*antes) {
+                ASSERT_EQ(l.lelinha(linha, 59), leitor::LIDA);
+            }
+            int32_t valor = -99;
+            EXPECT_EQ(l.lenumero(valor), c.resultado);
+            EXPECT_EQ(valor, c.valor);
+            EXPECT_EQ(l.lecaractere(), c.seguinte);
+        }
     }
 }
 

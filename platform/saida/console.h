@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -139,6 +140,16 @@ int printf(const char*, ...) = delete;
 template <literal F>
 void crepete(formato<F>, int vezes) {
     constexpr auto& c = compila::corridasde<F>;
+    if constexpr (FORMATOS_EM_LINHA) {
+        // A run of a map, of no more cells than a line has, natively: one copy, here.
+        if (!fluxo::comregistro && vezes > 0 && vezes <= MAX_CORRIDA) {
+            if (fluxo::modo.cor) fluxo::poesgr(fluxo::sgrconsole);
+            const std::size_t n = static_cast<std::size_t>(vezes) * c.unidade[fluxo::rendicao];
+            char* const p = fluxo::abre(n);
+            std::memcpy(p, c.texto.data() + c.inicio[fluxo::rendicao], n);
+            return fluxo::fecha(p + n);
+        }
+    }
     repete(c.texto.data(), c.inicio, c.unidade, vezes);
 }
 

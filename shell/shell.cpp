@@ -53,7 +53,9 @@ const comandotabela tabela[] = {
 
 void despacha(leitor& entrada) {
     for (const comandotabela& c : tabela) {
-        if (comando == c.palavra) {
+        // The first byte first: most rows differ there, and a comparison of bytes is a call.
+        if (c.palavra.size() == comando.size() && (comando.empty() || c.palavra[0] == comando[0]) &&
+            comando == c.palavra) {
             c.acao(entrada);
             return;
         }

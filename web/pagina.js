@@ -1183,6 +1183,14 @@
   });
 
   const disco = new ZunoDisco(document.getElementById('disco'));
+  // A letter, digit or sign typed while the picture has the focus is the terminal's: it goes
+  // there, and the focus with it. Space and Enter stay the picture's, to pick.
+  document.getElementById('disco').addEventListener('keydown', (e) => {
+    if (e.key.length !== 1 || e.key === ' ' || e.ctrlKey || e.metaKey || e.altKey) return;
+    e.preventDefault();
+    term.focus();
+    term.input(e.key);
+  });
   const editor = new ZunoEditor(term);
   term.onData((dados) => editor.recebe(dados));
   term.focus();

@@ -1873,6 +1873,10 @@ function lepainel() {
     proximos: [...r.querySelectorAll('[data-granulo]')].map((c) => c.dataset.proximo),
     marcas: [...r.querySelectorAll('[data-granulo]')].map((c) => c.dataset.marca || ''),
     granulos: [...r.querySelectorAll('[data-granulo]')].map((c) => Number(c.dataset.granulo)),
+    valores: [...r.querySelectorAll('[data-granulo]')].map((c) => c.dataset.valor),
+    palavras: [...r.querySelectorAll('[data-granulo] .disco-valor')].map((c) => c.textContent),
+    cores: [...r.querySelectorAll('[data-granulo]')].map((c) => c.dataset.cor + (c.querySelector('.disco-letra').textContent)),
+    vista: r.dataset.vista,
     mudou: r.querySelector('.disco-mudou').textContent,
     detalhe: r.querySelector('.disco-detalhe').textContent,
     setas: r.querySelectorAll('.disco-cadeia g path').length,
@@ -1991,6 +1995,20 @@ test('random sessions: every cell agrees with the downloaded volume, with verset
         assert.deepEqual(visto.granulos, [...Array(256).keys()]);
         assert.deepEqual(visto.donos, esperado.donos, `seed ${semente}, after ${linha}`);
         assert.deepEqual(visto.proximos, esperado.proximos, `seed ${semente}, after ${linha}`);
+        // The table's own values: the next granule, -3 at a chain's end, -1 when free; and the
+        // words the view of the table shows for them.
+        const valores = esperado.proximos.map((x) => (x === '' ? '-1' : x === 'fim' ? '-3' : x));
+        assert.deepEqual(visto.valores, valores, `seed ${semente}, after ${linha}`);
+        assert.deepEqual(visto.palavras, esperado.proximos.map((x) => (x === '' ? 'livre' : x)),
+                         `seed ${semente}, after ${linha}`);
+        // An owner's colour and letter are one per owner, and no two owners share them.
+        const deDono = new Map();
+        visto.donos.forEach((d, g) => {
+          if (!d) return;
+          if (!deDono.has(d)) deDono.set(d, visto.cores[g]);
+          assert.equal(visto.cores[g], deDono.get(d), `seed ${semente}: two colours for ${d}`);
+        });
+        assert.equal(new Set(deDono.values()).size, deDono.size, `seed ${semente}: a colour and letter shared`);
         // The marks of the step: those whose owner changed, and those alone.
         if (!mudou) continue;
         assert.ok(visto.marcas.some((m) => m), `seed ${semente}: no mark after ${linha}`);
@@ -2098,11 +2116,11 @@ test('selecting a file, a directory or a cell draws its chain; the keyboard does
     assert.equal(v.setas, 3);
     // The tree says its size, granules and the bytes its last granule leaves unused.
     assert.match(await p.le(() => document.querySelector('#disco [data-caminho="longo.txt"]').textContent),
-                 /1600 bytes, 4 granulos, 448 sem uso no último/);
+                 /1600 bytes, 4 granulos em 2 pedaços, 448 bytes sem uso no último granulo/);
     assert.match(await p.le(() => document.querySelector('#disco [data-caminho="nota"]').textContent),
-                 /100 bytes, 1 granulo, 412 sem uso no último/);
+                 /100 bytes, 1 granulo em 1 pedaço, 412 bytes sem uso no último granulo/);
     assert.equal(await p.le(() => document.querySelector('.disco-livres').textContent),
-                 `Livres: 250 granulos, ${250 * 512} bytes`);
+                 `Livres: 250 granulos, ${250 * 512} bytes. Sem uso nos últimos granulos dos arquivos: 860 bytes.`);
 
     await p.page.click('#disco [data-granulo="3"]');
     v = await p.le(lepainel);
@@ -2130,6 +2148,87 @@ test('selecting a file, a directory or a cell draws its chain; the keyboard does
     await p.tecla(' ');
     v = await p.le(lepainel);
     assert.equal(v.detalhe, 'nota: 3 -> fim (setores 13)');
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('the view of the table shows each granule\'s value; switching keeps the selection', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('criad docs');
+    await p.comando('criaa a.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('1100');  // granules 1, 2, 3
+    let v = await painel(p, 2);
+    assert.equal(v.vista, 'donos');
+    await p.page.click('#disco [data-caminho="a.txt"]');
+    await p.espera('the chain of a.txt', () => document.querySelector('.disco-detalhe').textContent.startsWith('a.txt'));
+    const detalhe = (await p.le(lepainel)).detalhe;
+    await p.page.click('#disco [data-vista-botao="tabela"]');
+    v = await p.le(lepainel);
+    assert.equal(v.vista, 'tabela');
+    assert.equal(v.detalhe, detalhe);
+    assert.deepEqual(v.palavras.slice(0, 5), ['fim', '2', '3', 'fim', 'livre']);
+    assert.deepEqual(v.valores.slice(0, 5), ['-3', '2', '3', '-3', '-1']);
+    assert.deepEqual(await p.le(() => [...document.querySelectorAll('#disco [data-vista-botao]')]
+      .map((b) => [b.dataset.vistaBotao, b.getAttribute('aria-pressed')])), [['donos', 'false'], ['tabela', 'true']]);
+    // What a cell shows is what it is: its value read on screen, not only in its attributes.
+    assert.deepEqual(await p.le(() => [0, 1, 4].map((g) => {
+      const c = document.querySelector(`#disco [data-granulo="${g}"]`);
+      return [c.querySelector('.disco-valor').getBoundingClientRect().width > 0,
+              c.querySelector('.disco-num').getBoundingClientRect().width > 0, c.title];
+    })), [[true, false, 'granulo 0 - setor 10: fim (-3)'], [true, false, 'granulo 1 - setor 11: 2'],
+          [true, false, 'granulo 4 - setor 14: livre (-1)']]);
+    assert.match(await p.le(() => document.querySelector('.disco-chave').textContent), /fim \(-3\).*livre \(-1\)/);
+    await p.page.click('#disco [data-vista-botao="donos"]');
+    v = await p.le(lepainel);
+    assert.equal(v.vista, 'donos');
+    assert.equal(v.detalhe, detalhe);
+    // A command typed while a cell has the focus goes to the terminal.
+    await p.page.click('#disco [data-granulo="4"]');
+    await p.comando('criad dois');
+    v = await painel(p, 3);
+    assert.equal(v.donos[4], 'dois');
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('an entry keeps its colour and letter across other commands and steps; a new one never takes a deleted one\'s', async () => {
+  const p = await Pagina.abre(endereco);
+  const de = (v, caminho) => v.cores[v.donos.indexOf(caminho)];
+  try {
+    await p.comando('criaa leia.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('100');
+    await p.comando('criaa carta.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('100');
+    let v = await painel(p, 2);
+    const leia = de(v, 'leia.txt');
+    const carta = de(v, 'carta.txt');
+    assert.notEqual(leia, carta);
+    // Ten other commands, creations and deletions before and after them in the tree.
+    const outros = ['criad a', 'criad lixo', 'criad z', 'deletad a', 'criad b', 'criad c', 'deletad lixo',
+                    'criad d', 'criad e', 'deletad c'];
+    for (const linha of outros) await p.comando(linha);
+    v = await painel(p, 2 + outros.length);
+    assert.deepEqual([de(v, 'leia.txt'), de(v, 'carta.txt')], [leia, carta]);
+    await p.page.click('#disco button[aria-label="Passo anterior"]');
+    await p.page.click('#disco button[aria-label="Passo anterior"]');
+    v = await painel(p, outros.length, 3 + outros.length);
+    assert.deepEqual([de(v, 'leia.txt'), de(v, 'carta.txt')], [leia, carta]);
+    await p.page.click('#disco button[aria-label="Voltar ao volume de agora"]');
+    v = await painel(p, 2 + outros.length);
+    assert.deepEqual([de(v, 'leia.txt'), de(v, 'carta.txt')], [leia, carta]);
+    // A file made right after one is deleted takes neither its colour nor its letter.
+    await p.page.click('#terminal');
+    await p.comando('deletaa carta.txt');
+    await p.comando('criaa aula.txt', 'Digite o tamanho do arquivo: ');
+    await p.comando('100');
+    v = await painel(p, 4 + outros.length);
+    const aula = de(v, 'aula.txt');
+    assert.notEqual(aula[0], carta[0], 'the colour of the deleted carta.txt');
+    assert.notEqual(aula.slice(1), carta.slice(1), 'the letter of the deleted carta.txt');
+    assert.equal(de(v, 'leia.txt'), leia);
   } finally {
     await p.fecha();
   }
@@ -2211,6 +2310,9 @@ test('pictures of the panel at a laptop size and at a phone size', {skip: !FOTO 
       await painel(p, 2);
       await p.page.click('#disco [data-caminho="b.txt"]');
       await p.page.screenshot({path: FOTO.replace(/\.png$/, `-${nome}.png`), fullPage: true});
+      await p.page.click('#disco [data-vista-botao="tabela"]');
+      await p.page.screenshot({path: FOTO.replace(/\.png$/, `-${nome}-tabela.png`), fullPage: true});
+      await p.page.click('#disco [data-vista-botao="donos"]');
       // Beside the terminal where the window has room, under it where it has not.
       const [t, d] = await p.le(() => ['#terminal', '#disco'].map((s) => {
         const c = document.querySelector(s).getBoundingClientRect();

@@ -14,8 +14,11 @@
 // What it draws, for the step shown (the last one, or an earlier one picked with the step
 // control, read-only):
 //   - the table: 256 cells, 16 x 16, one per granule; granule g is sector g + 10, as verset
-//     numbers them. A cell takes the colour and the letter of its owner, the directory or file
-//     whose granule or chain holds it.
+//     numbers them. In the view of owners (Donos) a cell takes the colour and the letter of its
+//     owner, the directory or file whose granule or chain holds it; in the view of the table
+//     itself (Tabela) it shows its granule's entry as the table holds it: the next granule of
+//     the chain, "fim" (-3) at its end, "livre" (-1). An entry keeps its colour and letter from
+//     the step that made it to the one that removes it (identidades).
 //   - the tree of every directory and file, in the file's own order, each file with its size,
 //     its granules and the bytes its last granule leaves unused; the free granules at the top.
 //   - the chain of the selected entry, as arrows over the table and as text.
@@ -27,8 +30,11 @@
 //                  data-dono     the owner's path as the shell writes it (docs\carta.txt), or ""
 //                  data-proximo  the next granule of the owner's chain, "fim", or "" when free
 //                  data-marca    "tomado" or "liberado" when the step shown took or freed it
+//                  data-valor    the table's value: the next granule, -3 (end), -1 (free)
 //   the root       data-passo    the step shown: 0 for the volume the session began with
 //                  data-passos   the steps of the session so far
+//                  data-vista    "donos" or "tabela", switched by the buttons with
+//                                data-vista-botao
 'use strict';
 
 class ZunoDisco {
@@ -40,6 +46,7 @@ class ZunoDisco {
     this.selecao = null;   // the path of the selected entry, or null
     this.celula = null;    // the granule of the selected cell, or null
     this.foco = 0;         // the cell that Tab reaches in the table
+    this.vista = 'donos';  // the cells show their owners, or the table's values ('tabela')
     this.pedido = 0;       // the animation frame asked for, or 0
     this.monta();
     this.abre(null);
@@ -108,6 +115,67 @@ class ZunoDisco {
     const p = this.passos[k];
     if (!p.modelo) p.modelo = ZunoDisco.le(p.bytes);
     return p.modelo;
+  }
+
+  // The colour and the letter of each entry of step k, by path: {cor, letra}. An entry keeps
+  // them from the step that made it to the one that removes it, whichever step is shown. A new
+  // entry takes the first colour that no entry holds and that no entry removed in its step or
+  // the one before held; else the first that no entry holds; else the one fewest hold. Its
+  // letter is the first that no entry holds, none removed just before, else the first that no
+  // entry of its colour holds: no two entries ever show the same colour and letter.
+  identidades(k) {
+    let j = k;
+    while (j > 0 && !this.passos[j - 1].cores) j--;
+    for (; j <= k; j++) {
+      const p = this.passos[j];
+      if (p.cores) continue;
+      const antes = j > 0 ? this.passos[j - 1] : {cores: new Map(), removidas: {cores: new Set(), letras: new Set()}};
+      const m = this.modelo(j);
+      const agora = new Set(m.entradas.map((e) => e.caminho));
+      const cores = new Map();
+      const removidas = {cores: new Set(), letras: new Set()};
+      for (const [c, id] of antes.cores) {
+        if (agora.has(c)) cores.set(c, id);
+        else {
+          removidas.cores.add(id.cor);
+          removidas.letras.add(id.letra);
+        }
+      }
+      const recente = (tipo, x) => removidas[tipo].has(x) || antes.removidas[tipo].has(x);
+      const novas = m.entradas.filter((e) => !cores.has(e.caminho)).sort((a, b) =>
+        (Math.min(...a.granulos) - Math.min(...b.granulos)) || (a.caminho < b.caminho ? -1 : 1));
+      for (const e of novas) {
+        const quantas = new Array(ZunoDisco.CORES).fill(0);
+        const letras = new Set();
+        for (const id of cores.values()) {
+          quantas[id.cor]++;
+          letras.add(id.letra);
+        }
+        const todas = [...quantas.keys()];
+        const cor = todas.find((c) => !quantas[c] && !recente('cores', c)) ??
+          todas.find((c) => !quantas[c]) ??
+          todas.reduce((a, b) => (quantas[b] < quantas[a] ? b : a));
+        const daCor = new Set([...cores.values()].filter((id) => id.cor === cor).map((id) => id.letra));
+        const L = ZunoDisco.LETRAS.length;
+        let letra = [...Array(L).keys()].find((l) => !letras.has(l) && !recente('letras', l)) ??
+          [...Array(L).keys()].find((l) => !letras.has(l));
+        if (letra === undefined) letra = [...Array(L).keys()].find((l) => !daCor.has(l)) ?? 0;
+        cores.set(e.caminho, {cor, letra});
+      }
+      p.cores = cores;
+      p.removidas = removidas;
+    }
+    return this.passos[k].cores;
+  }
+
+  // The table's value of granule g in model m: the next granule, GRAN_FIM or GRAN_LIVRE.
+  static valor(m, g) {
+    if (m.proximo[g] === null) return ZunoDisco.LIVRE;
+    return m.proximo[g] === 'fim' ? ZunoDisco.FIM : m.proximo[g];
+  }
+
+  static palavradovalor(v) {
+    return v === ZunoDisco.LIVRE ? 'livre' : v === ZunoDisco.FIM ? 'fim' : String(v);
   }
 
   // What step k did to the table, against step k - 1: the granules taken and freed, and the
@@ -179,6 +247,18 @@ class ZunoDisco {
     r.append(c('div', {classe: 'disco-passos'},
                c('label', {for: 'disco-passo', texto: 'Passo'}), this.escala,
                this.anterior, this.proximo, this.agora, this.rotulopasso));
+    // The two views of the same cells: their owners, or the table's own values.
+    this.botoesvista = [['donos', 'Donos', 'Cada célula com a cor e a letra do seu dono'],
+                        ['tabela', 'Tabela', 'Cada célula com o valor que a tabela guarda']]
+      .map(([v, texto, titulo]) => {
+        const b = c('button', {type: 'button', texto, title: titulo, 'data-vista-botao': v,
+                               'aria-pressed': String(v === this.vista)});
+        b.addEventListener('click', () => this.mudavista(v));
+        return b;
+      });
+    r.append(c('div', {classe: 'disco-vistas', role: 'group', 'aria-label': 'Vista da tabela'},
+               c('span', {texto: 'Vista:'}), ...this.botoesvista));
+    r.dataset.vista = this.vista;
     this.escala.addEventListener('input', () => this.vaipara(Number(this.escala.value), false));
     this.anterior.addEventListener('click', () => this.vaipara(this.mostrado - 1, false));
     this.proximo.addEventListener('click', () => this.vaipara(this.mostrado + 1, false));
@@ -198,11 +278,14 @@ class ZunoDisco {
                           c('span', {role: 'rowheader', classe: 'disco-rotulo', texto: String(16 * y)}));
       for (let x = 0; x < 16; x++) {
         const g = 16 * y + x;
+        const valor = c('span', {classe: 'disco-valor', texto: 'livre'});
+        const letra = c('span', {classe: 'disco-letra', 'aria-hidden': 'true'});
         const cel = c('span', {role: 'gridcell', classe: 'disco-celula', tabindex: g === 0 ? '0' : '-1',
                                'data-granulo': String(g), 'data-dono': '', 'data-proximo': '',
-                               title: ZunoDisco.nomegran(g)},
-                      c('span', {classe: 'disco-num', texto: String(g)}),
-                      c('span', {classe: 'disco-letra', 'aria-hidden': 'true'}));
+                               'data-valor': String(ZunoDisco.LIVRE), title: ZunoDisco.nomegran(g)},
+                      c('span', {classe: 'disco-num', texto: String(g)}), valor, letra);
+        cel.valor = valor;
+        cel.letra = letra;
         this.celulas.push(cel);
         linha.append(cel);
       }
@@ -232,6 +315,7 @@ class ZunoDisco {
     grade.addEventListener('keydown', (e) => this.teclagrade(e));
     this.grade = grade;
 
+    this.chave = c('p', {classe: 'disco-chave'});
     this.mudou = c('p', {classe: 'disco-mudou', 'aria-live': 'polite'});
     this.detalhe = c('p', {classe: 'disco-detalhe', 'aria-live': 'polite'});
     this.livres = c('p', {classe: 'disco-livres'});
@@ -241,12 +325,30 @@ class ZunoDisco {
       if (item) this.escolhe(item.dataset.caminho);
     });
     this.arvore.addEventListener('keydown', (e) => this.teclaarvore(e));
-    r.append(grade, this.mudou, this.detalhe,
+    r.append(grade, this.chave, this.mudou, this.detalhe,
              c('div', {classe: 'disco-legenda'}, this.livres, this.arvore));
   }
 
   static nomegran(g) {
     return `granulo ${g} - setor ${g + ZunoDisco.SETOR0}`;
+  }
+
+  // The view of the cells: 'donos' or 'tabela'. The selection stays.
+  mudavista(v) {
+    this.vista = v;
+    this.raiz.dataset.vista = v;
+    for (const b of this.botoesvista) b.setAttribute('aria-pressed', String(b.dataset.vistaBotao === v));
+    this.poechave();
+  }
+
+  // The legend of the view shown.
+  poechave() {
+    this.chave.textContent = this.vista === 'tabela'
+      ? 'Tabela: cada célula mostra o valor que a tabela guarda para o seu granulo: o próximo ' +
+        'granulo da cadeia; fim (-3) no último granulo de uma cadeia; livre (-1). Um diretório ' +
+        'tem um granulo só: fim.'
+      : 'Donos: a cor e a letra de cada célula são as do diretório ou arquivo que a ocupa; ' +
+        'cinza é livre. Moldura com + : tomado neste passo; tracejada com \u2212 : liberado.';
   }
 
   vaipara(k, seguindo) {
@@ -276,11 +378,7 @@ class ZunoDisco {
     this.rotulopasso.textContent = k === ultimo ? `${k} de ${ultimo} (agora)`
                                                 : `${k} de ${ultimo} (antes; só leitura)`;
     this.raiz.classList.toggle('disco-antes', k !== ultimo);
-    // The marks are drawn over the table, in one picture whose opacity alone is animated: the
-    // browser's compositor fades it, and the terminal's frames pay nothing for it. Each drawing
-    // gives the animation the other of two names, which starts the moment again.
-    this.vez = !this.vez;
-    this.raiz.classList.toggle('disco-outravez', this.vez);
+    // The marks are drawn over the table, in one picture of their own, until the next step.
     const svg = 'http://www.w3.org/2000/svg';
     const marcas = [];
     for (const [gs, tipo, sinal] of [[mud.tomados, 'tomado', '+'], [mud.liberados, 'liberado', '\u2212']]) {
@@ -302,14 +400,21 @@ class ZunoDisco {
     }
     this.marcas.replaceChildren(...marcas);
 
+    const ids = this.identidades(k);
     for (let g = 0; g < ZunoDisco.GRANULOS; g++) {
       const cel = this.celulas[g];
       const i = m.dono[g];
       const e = i < 0 ? null : m.entradas[i];
+      const id = e ? ids.get(e.caminho) : null;
+      const valor = ZunoDisco.valor(m, g);
+      const palavra = ZunoDisco.palavradovalor(valor);
       cel.dataset.dono = e ? e.caminho : '';
       cel.dataset.proximo = m.proximo[g] === null ? '' : String(m.proximo[g]);
-      cel.dataset.cor = i < 0 ? '' : String(i % ZunoDisco.CORES);
-      cel.lastChild.textContent = i < 0 ? '' : ZunoDisco.letra(i);
+      cel.dataset.valor = String(valor);
+      cel.dataset.cor = id ? String(id.cor) : '';
+      cel.letra.textContent = id ? ZunoDisco.LETRAS[id.letra] : '';
+      cel.valor.textContent = palavra;
+      cel.title = `${ZunoDisco.nomegran(g)}: ${palavra}` + (valor < 0 ? ` (${valor})` : '');
       const marca = mud.tomados.has(g) ? 'tomado' : mud.liberados.has(g) ? 'liberado' : '';
       if (marca) cel.dataset.marca = marca;
       else cel.removeAttribute('data-marca');
@@ -328,32 +433,42 @@ class ZunoDisco {
     }
 
     const livres = m.dono.filter((i) => i < 0).length;
-    this.livres.textContent = `Livres: ${livres} granulos, ${livres * ZunoDisco.BYTES} bytes`;
-    this.desenhaarvore(m);
+    const sobras = m.entradas.reduce((t, e) => t + ZunoDisco.sobra(e), 0);
+    this.livres.textContent = `Livres: ${livres} granulos, ${livres * ZunoDisco.BYTES} bytes. ` +
+      `Sem uso nos últimos granulos dos arquivos: ${sobras} bytes.`;
+    this.poechave();
+    this.desenhaarvore(m, ids);
     if (this.selecao !== null && !m.entradas.some((e) => e.caminho === this.selecao)) this.selecao = null;
     this.desenhacadeia(m);
   }
 
-  static letra(i) {
-    const L = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
-    return L[i % L.length];
+  // The bytes a file's last granule leaves unused; none for a directory.
+  static sobra(e) {
+    return e.diretorio ? 0 : e.granulos.length * ZunoDisco.BYTES - e.tamanho;
   }
 
-  desenhaarvore(m) {
+  // The runs of consecutive granules a chain lies in.
+  static pedacos(gs) {
+    return gs.filter((g, k) => k === 0 || g !== gs[k - 1] + 1).length;
+  }
+
+  desenhaarvore(m, ids) {
     const c = ZunoDisco.cria;
     const itens = [];
     let foco = false;
-    m.entradas.forEach((e, i) => {
+    m.entradas.forEach((e) => {
       const n = e.granulos.length;
-      const sobra = n * ZunoDisco.BYTES - e.tamanho;
+      const p = ZunoDisco.pedacos(e.granulos);
+      const id = ids.get(e.caminho);
       const info = e.diretorio ? `diretório, granulo ${e.granulos[0]}`
-        : `${e.tamanho} bytes, ${n} ${n === 1 ? 'granulo' : 'granulos'}, ${sobra} sem uso no último`;
+        : `${e.tamanho} bytes, ${n} ${n === 1 ? 'granulo' : 'granulos'} em ${p} ${p === 1 ? 'pedaço' : 'pedaços'}, ` +
+          `${ZunoDisco.sobra(e)} bytes sem uso no último granulo`;
       const escolhido = e.caminho === this.selecao;
-      const item = c('li', {role: 'treeitem', 'data-caminho': e.caminho, 'data-cor': String(i % ZunoDisco.CORES),
+      const item = c('li', {role: 'treeitem', 'data-caminho': e.caminho, 'data-cor': String(id.cor),
                             'aria-level': String(e.nivel + 1), 'aria-selected': String(escolhido),
                             'aria-label': `${e.diretorio ? 'diretório' : 'arquivo'} ${e.caminho}, ${info}`,
                             tabindex: '-1', style: `--nivel: ${e.nivel}`},
-                     c('span', {classe: 'disco-amostra', 'aria-hidden': 'true', texto: ZunoDisco.letra(i)}),
+                     c('span', {classe: 'disco-amostra', 'aria-hidden': 'true', texto: ZunoDisco.LETRAS[id.letra]}),
                      c('span', {classe: 'disco-nome', texto: e.diretorio ? e.nome + '\\' : e.nome}),
                      c('span', {classe: 'disco-info', texto: info}));
       if (escolhido) {
@@ -489,3 +604,6 @@ ZunoDisco.GRANULOS = 256;  // the table's granules
 ZunoDisco.BYTES = 512;     // bytes of a granule
 ZunoDisco.SETOR0 = 10;     // the sector of granule 0, as verset and mapa number them
 ZunoDisco.CORES = 10;      // colours of the palette, pagina.css's [data-cor]
+ZunoDisco.LETRAS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
+ZunoDisco.FIM = -3;        // the table's value at the end of a chain (GRAN_FIM)
+ZunoDisco.LIVRE = -1;      // and of a free granule (GRAN_LIVRE)

@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
         zuno::escolhemodo(false, nullptr, (modo & 4) ? "UTF-8" : "ANSI_X3.4-1968", nullptr),
         &saida);
     zuno::leitor entrada(texto);
-    zuno::rodashell(entrada, false, [&] { saida.clear(); });
+    zuno::rodashell(entrada, false, [&](std::string_view) { saida.clear(); });
     zuno::fechatela();
 
     static const std::vector<zuno::palavracomando> palavras = zuno::palavrasdecomando();

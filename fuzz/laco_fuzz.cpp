@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t n) {
         if (semescape && saida.find('\x1b') != std::string::npos) confere("escape in plain output");
         saida.clear();  // what was flushed so far; keeps memory flat over long sessions
     };
-    zuno::rodashell(entrada, modo & 8, [&] {
+    zuno::rodashell(entrada, modo & 8, [&](std::string_view) {
         ++linha;
         confere(zuno::verificavolume());
         confereescape();

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/arquivos/disco.h"
@@ -23,6 +25,7 @@
 #include "volume/granulos.h"
 #include "volume/guardado.h"
 #include "volume/imagem.h"
+#include "volume/relato.h"
 #include "volume/volume.h"
 
 namespace {
@@ -158,9 +161,24 @@ int main(int argc, char* argv[]) {
         aviso = "Dica: " + zuno::mostravel(o.volume) + " e um volume novo, feito de " +
                 zuno::mostravel(o.origem) + ".";
     const zuno::sessao como{aviso, o.estrito ? (o.roteiro ? o.roteiro : "-") : nullptr};
+    // Each command that changes the volume is a step: its report goes into the log with
+    // --steps, and to the page's picture.
+    std::optional<zuno::relator> relatos;
+    zuno::aposlinha aposcomando;
+    uint32_t versao = zuno::versaovolume;
+    if (o.passos || zuno::passosnapagina()) {
+        relatos.emplace();
+        aposcomando = [&](std::string_view linha) {
+            if (zuno::versaovolume == versao) return relatos->esquece();
+            versao = zuno::versaovolume;
+            const zuno::relato r = relatos->relata(linha);
+            if (o.passos) zuno::registratexto(zuno::relatolinha(r));
+            zuno::mostrapasso(zuno::relatojson(r));
+        };
+    }
     const bool parado = o.volume || o.origem
-                            ? zuno::rodasessao(entrada, entradaterminal, nullptr, como)
-                            : zuno::rodashell(entrada, entradaterminal, nullptr, como);
+                            ? zuno::rodasessao(entrada, entradaterminal, aposcomando, como)
+                            : zuno::rodashell(entrada, entradaterminal, aposcomando, como);
     bool guardado = guarda.fecha();
     if (!o.volume && o.origem && zuno::versaovolume != trocasantes)
         std::fprintf(stderr,

@@ -29,6 +29,7 @@ enum {
     OP_CSV,
     OP_ESTRITO,
     OP_INTERATIVO,  // -i's long name
+    OP_PASSOS,
 };
 
 const struct option longas[] = {
@@ -44,6 +45,7 @@ const struct option longas[] = {
     {"log", required_argument, nullptr, OP_REGISTRO},
     {"csv", no_argument, nullptr, OP_CSV},
     {"strict", no_argument, nullptr, OP_ESTRITO},
+    {"steps", no_argument, nullptr, OP_PASSOS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -120,6 +122,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         case OP_DATAS: o.datas = true; break;
         case OP_CSV: o.csv = true; break;
         case OP_ESTRITO: o.estrito = true; break;
+        case OP_PASSOS: o.passos = true; break;
         case OP_RELOGIO:
             if (!lemomento(optarg, o.data, o.hora)) {
                 std::fprintf(stderr,
@@ -151,6 +154,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
                         : o.relogiofixo ? "--clock"
                         : o.registro    ? "--log"
                         : o.estrito     ? "--strict"
+                        : o.passos      ? "--steps"
                                         : nullptr;
     if (o.esperado && sobra) {
         std::fprintf(stderr, traduz("zuno: --compare runs no session: %s has nothing to do\n"),
@@ -160,6 +164,10 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
     if ((o.datas || o.csv) && !o.esperado) {
         std::fprintf(stderr, traduz("zuno: %s goes with --compare\n"),
                      o.datas ? "--dates" : "--csv");
+        return erroduso(programa);
+    }
+    if (o.passos && !o.registro && !o.esperado) {
+        std::fprintf(stderr, traduz("zuno: --steps goes with --log\n"));
         return erroduso(programa);
     }
     if (o.esperado && !o.roteiro) {
@@ -201,6 +209,8 @@ void mostrauso() {
         "      --echo        show each line read from a script after its prompt\n"
         "      --log=FILE    add the session to the end of FILE as it is shown, as plain\n"
         "                    text, with each line read after its prompt\n"
+        "      --steps       with --log, add after each command that changes the volume\n"
+        "                    a line of what it did to the granule table\n"
         "      --clock=WHEN  stamp every entry with WHEN instead of the system clock:\n"
         "                    'YYYY-MM-DD HH:MM[:SS]' in local time, or @SECONDS\n"
         "      --help        print this help and exit\n"

@@ -25,6 +25,7 @@ struct opcoes {
     bool datas = false;                   // --dates: the comparison looks at dates and times too
     bool csv = false;                     // --csv: the comparison as a report, one row per file
     const char* registro = nullptr;       // --log=FILE: the session, as shown, written to FILE
+    bool passos = false;                  // --steps: each step's report in the log too
 };
 
 // Reads argv with getopt_long into `o`, which it starts afresh. Returns 0, or 2 after a usage

@@ -30,6 +30,8 @@ std::string le(std::vector<std::string> args) {
     if (o.csv) r += "csv ";
     for (const char* c : o.comparados) r += std::string("of ") + c + " ";
     if (o.interativo) r += "interactive ";
+    if (o.registro) r += std::string("log ") + o.registro + " ";
+    if (o.passos) r += "steps ";
     r += o.roteiro ? std::string("script ") + o.roteiro : "stdin";
     return r;
 }
@@ -67,6 +69,9 @@ TEST(Opcoes, ReadsTheCommandLine) {
         {{"--dates", "a.json"}, "status 2"},
         {{"--log="}, "status 2"},
         {{"--compare=e.json", "--log=s.log", "a.json"}, "status 2"},
+        {{"--log=s.log", "--steps", "s.txt"}, "log s.log steps script s.txt"},
+        {{"--steps"}, "status 2"},  // the steps go into the log
+        {{"--compare=e.json", "--steps", "a.json"}, "status 2"},
         {{"--frob"}, "status 2"},
         {{"-x"}, "status 2"},
         {{"--clock"}, "status 2"},

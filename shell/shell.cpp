@@ -86,13 +86,13 @@ std::vector<palavracomando> palavrasdecomando() {
     return r;
 }
 
-bool rodashell(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando,
+bool rodashell(leitor& entrada, bool entradaterminal, const aposlinha& aposcomando,
                const sessao& como) {
     iniciavolume();
     return rodasessao(entrada, entradaterminal, aposcomando, como);
 }
 
-bool rodasessao(leitor& entrada, bool entradaterminal, const std::function<void()>& aposcomando,
+bool rodasessao(leitor& entrada, bool entradaterminal, const aposlinha& aposcomando,
                 const sessao& como) {
     clrscr();
     titulo();
@@ -117,7 +117,7 @@ bool rodasessao(leitor& entrada, bool entradaterminal, const std::function<void(
         } else {
             analisalinha(com_l);
             despacha(entrada);
-            if (aposcomando) aposcomando();
+            if (aposcomando) aposcomando(com_l);
         }
         if (recusado && como.estrito && !entrada.deteclado()) {
             paraem(entrada, com_l, r == leitor::LONGA, como.estrito);

@@ -16,8 +16,9 @@ const std::size_t MAX_LINHA = 59;  // characters of a command line
 // and welcome line, then prompt, read, split and run, line after line. Returns after a line
 // whose command word is "shutdown", or at the end of input; then, when `entradaterminal`, a
 // line end is written so that the user's own prompt starts on a new line.
-// `aposcomando`, when given, is called after every command line has run (tests check the
-// volume there).
+// `aposcomando`, when given, is called with the command line as typed after every command line
+// has run: tests check the volume there, and the reports of steps are made there
+// (volume/relato.h).
 //
 // With `como.estrito` (--strict), a line whose command is refused (volume/caminho.h: recusado)
 // ends the session when it comes from no keyboard: one line on stderr names the input (as
@@ -27,13 +28,14 @@ struct sessao {
     std::string_view aviso;         // a hint under the welcome line (rodasessao)
     const char* estrito = nullptr;  // the input's name, for --strict; null: no stop
 };
-bool rodashell(leitor& entrada, bool entradaterminal,
-               const std::function<void()>& aposcomando = nullptr, const sessao& como = {});
+using aposlinha = std::function<void(std::string_view linha)>;
+bool rodashell(leitor& entrada, bool entradaterminal, const aposlinha& aposcomando = nullptr,
+               const sessao& como = {});
 
 // The same on the volume as it stands (read from a file, say), which is not emptied first.
 // `como.aviso`, when given, is a hint shown under the welcome line (dica: on a terminal alone).
-bool rodasessao(leitor& entrada, bool entradaterminal,
-                const std::function<void()>& aposcomando = nullptr, const sessao& como = {});
+bool rodasessao(leitor& entrada, bool entradaterminal, const aposlinha& aposcomando = nullptr,
+                const sessao& como = {});
 
 // What a command word takes after it, as Tab completes it.
 enum class argumento {

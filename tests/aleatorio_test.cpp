@@ -100,7 +100,7 @@ TEST(Aleatorio, KeepsTheVolumeSound) {
         zuno::abretela(zuno::escolhemodo(false, nullptr, codeset, nullptr), &saida);
         zuno::leitor entrada(sessao(acaso, utf8));
         std::string quebra;
-        zuno::rodashell(entrada, false, [&] {
+        zuno::rodashell(entrada, false, [&](std::string_view) {
             if (quebra.empty()) quebra = zuno::verificavolume();
         });
         zuno::fechatela();

@@ -53,7 +53,7 @@ TEST_P(Transcrito, ImprimeExatamente) {
     entrada.ecoa(c.eco);
     int linha = 0;
     std::string quebra;
-    zuno::rodashell(entrada, false, [&] {
+    zuno::rodashell(entrada, false, [&](std::string_view) {
         ++linha;
         std::string erro = zuno::verificavolume();
         if (quebra.empty() && !erro.empty())

@@ -650,6 +650,35 @@ class Registro(Pasta):
                 self.assertEqual({n: le(os.path.join(self.pasta, n)) for n in antes}, antes)
                 self.assertFalse(os.path.exists(os.path.join(self.pasta, "novo.json")))
 
+    def test_steps_tell_what_each_command_did_to_the_table_and_nothing_else_changes(self):
+        sessao = (b"criad docs\ncriaa docs\\carta.txt\n600\ncriaa nota\n1500\nverd\n"
+                  b"deletaa docs\\carta.txt\ncriaa b.txt\n2000\ncriad docs\ndeletaa nota\n"
+                  b"criad c\ncriad d\ndeletad d\n")
+        status, saida, falha = self.zuno(["--log=s.log", "--steps", RELOGIO], sessao)
+        self.assertEqual((status, falha), (0, b""))
+        _, simples, _ = self.zuno(["--log=sem.log", RELOGIO], sessao)
+        self.assertEqual(saida, simples)  # the screen is the same with the steps or without
+        com = le(os.path.join(self.pasta, "s.log"))
+        passos = [l for l in com.split(b"\n") if l.startswith(b"--- passo ")]
+        self.assertEqual(passos, [
+            b"--- passo 1: criad docs: granulo 0 (primeiro livre)",
+            b"--- passo 2: criaa docs\\carta.txt: granulos 1, 2 (primeiro livre)",
+            b"--- passo 3: criaa nota: granulos 3, 4, 5 (primeiro livre)",
+            b"--- passo 4: deletaa docs\\carta.txt: granulos 1, 2 livres",
+            b"--- passo 5: criaa b.txt: granulos 1, 2, 6, 7 (primeiro livre, num buraco, "
+            b"reusando os liberados no passo anterior)",
+            b"--- passo 6: deletaa nota: granulos 3, 4, 5 livres",
+            b"--- passo 7: criad c: granulo 3 (primeiro livre, num buraco, reusando o liberado "
+            b"no passo anterior)",
+            b"--- passo 8: criad d: granulo 4 (primeiro livre, num buraco)",
+            b"--- passo 9: deletad d: granulo 4 livre",
+        ])
+        # Each line right after its command's output: the log is the plain session with them.
+        sem = le(os.path.join(self.pasta, "sem.log"))
+        fora = [l for l in com.split(b"\n") if not l.startswith(b"--- passo ")]
+        self.assertEqual(b"\n".join(fora), sem)
+        self.assertIn(b"Digite o tamanho do arquivo: 600\n--- passo 2:", com)
+
 
 class Continua(Pasta):
     def test_the_second_run_shows_what_one_run_would_have_shown(self):

@@ -6,6 +6,24 @@ namespace zuno {
 
 int16_t granulos[NUM_GRAN];
 int16_t glivres;
+passogran passoatual;
+
+namespace {
+
+// Adds the chain from granule g to `cadeia`, in its order.
+void registra(std::vector<int16_t>& cadeia, int16_t g) {
+    for (;; g = granulos[g]) {
+        cadeia.push_back(g);
+        if (granulos[g] == GRAN_FIM) return;
+    }
+}
+
+}  // namespace
+
+void iniciapasso() {
+    passoatual.tomados.clear();
+    passoatual.devolvidos.clear();
+}
 
 void iniciagranulos() {
     for (int16_t& g : granulos) g = GRAN_LIVRE;
@@ -34,6 +52,7 @@ int16_t inseregran(int32_t bytes) {
         if (--faltam == 0) granulos[gatual] = GRAN_FIM;
         else gant = gatual;
     }
+    if (passoatual.ligado) registra(passoatual.tomados, ginicial);
     return ginicial;
 }
 
@@ -55,6 +74,7 @@ int16_t tomacadeia(const int16_t* cadeia, int n) {
 }
 
 void deletagran(int16_t granulo) {
+    if (passoatual.ligado) registra(passoatual.devolvidos, granulo);
     int16_t valor;
     do {
         valor = granulos[granulo];

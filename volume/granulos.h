@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace zuno {
 
@@ -51,5 +52,17 @@ int16_t tomacadeia(const int16_t* cadeia, int n);
 // Gives back the whole chain that starts at `granulo`, which must be the first granule of a
 // chain in use.
 void deletagran(int16_t granulo);
+
+// What the allocator did while one command ran, told by the allocator itself for the step's
+// report (relato.h): the granules inseregran took, in the order of their chain, and those
+// deletagran gave back, in the order of theirs. Kept only while `ligado`; iniciapasso empties it
+// before each command.
+struct passogran {
+    bool ligado = false;
+    std::vector<int16_t> tomados;
+    std::vector<int16_t> devolvidos;
+};
+extern passogran passoatual;
+void iniciapasso();
 
 }  // namespace zuno

@@ -218,4 +218,8 @@ int criaregistro(const std::string& abertura, std::string& erro) {
 
 void pontodegravacao(void (*salva)()) { antesdedescarregar(salva); }
 
+bool passosnapagina() { return false; }
+
+void mostrapasso(const std::string&) {}
+
 }  // namespace zuno

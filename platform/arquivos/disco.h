@@ -111,4 +111,9 @@ inline constexpr char ABERTURA[] = "=== zuno: sessao de ";
 // in the page as its editor starts waiting for keys. Null: no more calls.
 void pontodegravacao(void (*salva)());
 
+// The page's picture is told each step's report (volume/relato.h: relatojson) as the program
+// makes it, and draws its steps from them; natively no one is (passosnapagina is false).
+bool passosnapagina();
+void mostrapasso(const std::string& relato);
+
 }  // namespace zuno

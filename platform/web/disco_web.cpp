@@ -8,6 +8,8 @@
 //   volume                  the file's bytes (a Uint8Array), or null for none
 //   guardavolume(bytes)     a save: the file is now `bytes` (a copy); returns false when the
 //                           browser's storage refused to keep it
+//   passo(json)             optional: the report of a step, a command that changed the volume
+//                           (volume/relato.h: relatojson), as the command ends
 #include <emscripten.h>
 
 #include <cstddef>
@@ -27,6 +29,10 @@ EM_JS(void, zuno_copiavolume, (char* destino), {
 
 EM_JS(int, zuno_guardavolume, (const char* texto, std::size_t n), {
     return Module.guardavolume(HEAPU8.slice(texto, texto + n)) ? 1 : 0;
+});
+
+EM_JS(void, zuno_mostrapasso, (const char* texto, std::size_t n), {
+    if (Module.passo) Module.passo(new TextDecoder().decode(HEAPU8.subarray(texto, texto + n)));
 });
 // clang-format on
 
@@ -78,5 +84,9 @@ bool aceitaregistro(const std::string&, const std::vector<int>&, const std::vect
 }
 
 int criaregistro(const std::string&, std::string&) { return REGISTRO; }
+
+bool passosnapagina() { return true; }
+
+void mostrapasso(const std::string& relato) { zuno_mostrapasso(relato.data(), relato.size()); }
 
 }  // namespace zuno

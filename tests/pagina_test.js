@@ -2064,11 +2064,13 @@ test('the panel says what each command did to the table, and nothing for one tha
     assert.equal(v.mudou, 'Passo 4: deletaa docs\\carta.txt: granulos 1, 2 livres');
     assert.deepEqual([tomados(v), liberados(v)], [[], [1, 2]]);
     assert.equal(v.donos[1], '');
-    // First fit: the freed granules first, then the lowest free after the others.
+    // First fit: the freed granules first, then the lowest free after the others; the program
+    // says so itself.
     await p.comando('criaa b.txt', 'Digite o tamanho do arquivo: ');
     await p.comando('2000');
     v = await painel(p, 5);
-    assert.equal(v.mudou, 'Passo 5: criaa b.txt: granulos 1, 2, 6, 7 (primeiro livre)');
+    assert.equal(v.mudou, 'Passo 5: criaa b.txt: granulos 1, 2, 6, 7 (primeiro livre, num buraco, ' +
+                 'reusando os liberados no passo anterior)');
     assert.deepEqual([tomados(v), liberados(v)], [[1, 2, 6, 7], []]);
     const depois = v;
 
@@ -2085,12 +2087,31 @@ test('the panel says what each command did to the table, and nothing for one tha
     await p.comando('verd');  // one more command that reads, and a frame for a late drawing
     assert.deepEqual(await painel(p, 5), depois);
 
-    // A pasted block is one step, as it is one save.
+    // A pasted block is a step for each command that changed the volume, though it is one save.
     await p.le(() => window.zunoTerminal.paste('criad d1\ncriad d2\ndeletaa nota\n'));
-    v = await painel(p, 6);
-    assert.equal(v.mudou, 'Passo 6: deletaa nota: granulos 3, 4, 5 livres; criad d1: granulo 8 (primeiro livre); ' +
-                 'criad d2: granulo 9 (primeiro livre)');
-    assert.deepEqual([tomados(v), liberados(v)], [[8, 9], [3, 4, 5]]);
+    v = await painel(p, 8);
+    assert.equal(v.mudou, 'Passo 8: deletaa nota: granulos 3, 4, 5 livres');
+    assert.deepEqual([tomados(v), liberados(v)], [[], [3, 4, 5]]);
+    for (const [passo, linha, g] of [[6, 'criad d1: granulo 8 (primeiro livre)', 8],
+                                     [7, 'criad d2: granulo 9 (primeiro livre)', 9]]) {
+      await p.le((k) => {
+        const e = document.getElementById('disco-passo');
+        e.value = String(k);
+        e.dispatchEvent(new Event('input'));
+      }, passo);
+      v = await painel(p, passo, 9);
+      assert.equal(v.mudou, `Passo ${passo}: ${linha}`);
+      assert.deepEqual([tomados(v), liberados(v)], [[g], []]);
+      assert.equal(v.donos[g], linha.split(':')[0].split(' ')[1]);
+      assert.equal(v.donos[3], 'nota');  // not yet deleted
+    }
+    // One save of a deletion and a creation: the program says the new one took the granule just
+    // freed.
+    await p.page.click('#terminal');
+    await p.le(() => window.zunoTerminal.paste('criaa n\n1500\ndeletad d1\ncriad c\n'));
+    v = await painel(p, 11);
+    assert.equal(v.mudou, 'Passo 11: criad c: granulo 8 (primeiro livre, num buraco, reusando o liberado no passo anterior)');
+    assert.equal(v.donos[8], 'c');
   } finally {
     await p.fecha();
   }
@@ -2265,7 +2286,7 @@ test('the step control shows an earlier step, read-only; a new command brings it
     // ...and one that changes the table shows now.
     await p.comando('criad z');
     v = await painel(p, 4);
-    assert.equal(v.mudou, 'Passo 4: criad z: granulo 0 (primeiro livre)');
+    assert.equal(v.mudou, 'Passo 4: criad z: granulo 0 (primeiro livre, num buraco, reusando o liberado no passo anterior)');
   } finally {
     await p.fecha();
   }
@@ -2304,10 +2325,10 @@ test('pictures of the panel at a laptop size and at a phone size', {skip: !FOTO 
       await p.le(() => window.zunoTerminal.paste(
         'criad docs\ncriaa docs\\carta.txt\n600\ncriad docs\\fotos\ncriaa nota\n1500\n' +
         'criaa a.txt\n2000\ndeletaa nota\n'));
-      await painel(p, 1);
+      await painel(p, 6);
       await p.comando('criaa b.txt', 'Digite o tamanho do arquivo: ');
       await p.comando('3000');
-      await painel(p, 2);
+      await painel(p, 7);
       await p.page.click('#disco [data-caminho="b.txt"]');
       await p.page.screenshot({path: FOTO.replace(/\.png$/, `-${nome}.png`), fullPage: true});
       await p.page.click('#disco [data-vista-botao="tabela"]');

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "volume/caminho.h"
 #include "volume/granulos.h"
 #include "volume/imagem.h"
+#include "volume/volume.h"
 
 namespace zuno {
 
@@ -50,6 +52,18 @@ relato relator::relata(std::string_view linha) {
     relato r;
     r.numero = ++feitos;
     r.linha = std::string(linha);
+    // The entry the line names: its components as the shell writes them, a leading backslash's
+    // empty one left out.
+    for (int i = 0; i <= z && i < MAX_COMP; ++i) {
+        const std::string parte = nomedigitado(par_nome[i], par_ext[i]);
+        if (parte.empty() && r.entrada.empty()) continue;
+        if (!r.entrada.empty()) r.entrada += '\\';
+        r.entrada += parte;
+    }
+    r.diretorio = !comando.empty() && comando.back() == 'd';
+    if (!r.diretorio && !passoatual.tomados.empty() && z >= 0 && z < MAX_COMP &&
+        achaentrada(atual->arq, atual->arqcont, z))
+        r.tamanho = apoioatual->pont->tamanho;
     r.tomados = passoatual.tomados;
     r.devolvidos = passoatual.devolvidos;
     // The highest granule in use before the command: in use now and not just taken, or just
@@ -89,6 +103,9 @@ std::string relatolinha(const relato& r) {
 
 std::string relatojson(const relato& r) {
     return "{\"step\":" + std::to_string(r.numero) + ",\"line\":" + textojson(escapanome(r.linha)) +
+           ",\"entry\":" + textojson(escapanome(r.entrada)) +
+           ",\"dir\":" + (r.diretorio ? "true" : "false") +
+           (r.tamanho >= 0 ? ",\"size\":" + std::to_string(r.tamanho) : std::string()) +
            ",\"taken\":" + numeros(r.tomados, 0) + ",\"freed\":" + numeros(r.devolvidos, 0) +
            ",\"sectors_taken\":" + numeros(r.tomados, SETOR0) +
            ",\"sectors_freed\":" + numeros(r.devolvidos, SETOR0) +

@@ -19,6 +19,9 @@ namespace zuno {
 struct relato {
     unsigned numero = 0;              // the step: 1 for the session's first change
     std::string linha;                // the command line as typed
+    std::string entrada;              // the entry made or removed, as the shell writes its path
+    bool diretorio = false;           // that entry is a directory
+    long tamanho = -1;                // the bytes of a file made, or -1
     std::vector<int16_t> tomados;     // granules taken, in the order of their chain
     std::vector<int16_t> devolvidos;  // granules given back, in the order of their chain
     std::string palavras;             // what the allocator did, "granulos 1, 2 (primeiro livre)"
@@ -34,7 +37,7 @@ public:
     relator& operator=(const relator&) = delete;
 
     // The report of the command `linha`, which has just changed the volume, from the allocator's
-    // record and the table as the command left it. "Num buraco": a granule taken lies below one
+    // record, the parsed line (caminho.h) and the table as the command left it. "Num buraco": a granule taken lies below one
     // that was in use before the command; "reusando": it was given back by the step before.
     relato relata(std::string_view linha);
 
@@ -50,9 +53,10 @@ private:
 //   "--- passo 3: criaa b.txt: granulos 1, 2, 6, 7 (primeiro livre, num buraco)\n"
 std::string relatolinha(const relato& r);
 
-// The report as one line of JSON, for the page: {"step":3,"line":"criaa b.txt","taken":[1,2,6,7],
-// "freed":[],"sectors_taken":[11,12,16,17],"sectors_freed":[],"words":"granulos 1, ..."}. The
-// command line is escaped as the volume file escapes a name (imagem.h: escapanome).
+// The report as one line of JSON, for the page: {"step":3,"line":"criaa b.txt","entry":"b.txt",
+// "dir":false,"size":2000,"taken":[1,2,6,7],"freed":[],"sectors_taken":[11,12,16,17],
+// "sectors_freed":[],"words":"granulos 1, ..."} ("size" only for a file made). The command line
+// and the entry are escaped as the volume file escapes a name (imagem.h: escapanome).
 std::string relatojson(const relato& r);
 
 }  // namespace zuno

@@ -119,12 +119,16 @@ TEST(Relato, TheJsonForThePageHoldsTheSame) {
     relato r;
     r.numero = 5;
     r.linha = "criaa b\\\x82.txt";
+    r.entrada = "b\x82.txt";
+    r.tamanho = 1500;
     r.tomados = {1, 2, 6};
     r.palavras = "granulos 1, 2, 6 (primeiro livre, num buraco)";
-    EXPECT_EQ(relatojson(r),
-              "{\"step\":5,\"line\":\"criaa b\\\\\\\\x82.txt\",\"taken\":[1,2,6],\"freed\":[],"
-              "\"sectors_taken\":[11,12,16],\"sectors_freed\":[],"
-              "\"words\":\"granulos 1, 2, 6 (primeiro livre, num buraco)\"}");
+    EXPECT_EQ(
+        relatojson(r),
+        "{\"step\":5,\"line\":\"criaa b\\\\\\\\x82.txt\",\"entry\":\"b\\\\x82.txt\",\"dir\":false,"
+        "\"size\":1500,\"taken\":[1,2,6],\"freed\":[],"
+        "\"sectors_taken\":[11,12,16],\"sectors_freed\":[],"
+        "\"words\":\"granulos 1, 2, 6 (primeiro livre, num buraco)\"}");
 }
 
 }  // namespace

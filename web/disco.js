@@ -1,13 +1,17 @@
 // The picture of the volume: a reader of the volume file (the manual's THE VOLUME FILE), as any
 // other reader of the file would be, that draws what the file says and decides nothing.
 //
-// Interface (the page's `programa` calls the first two; nothing here talks to the program):
+// Interface (the page's `programa` calls these; nothing here talks to the program):
 //   const disco = new ZunoDisco(raiz)   raiz: the panel's empty element; the panel is built in it
 //   disco.abre(bytes, antes)  a new session, on the volume file `bytes`, or on an empty volume
 //                        (null); `antes`, when given, the files of the steps of the volume's
 //                        earlier sessions, oldest first, which come before it (its first step
 //                        when its file is the last of them)
-//   disco.passo(bytes)   a save of that session: its file is now `bytes`; one step more
+//   disco.relato(r)      the program's report of a command that changed the volume (the
+//                        manual's --steps; volume/relato.h: relatojson), parsed
+//   disco.passo(bytes)   a save of that session: its file is now `bytes`. Each report that came
+//                        since the save before is a step of its own, the last one's volume the
+//                        file; without reports (an older page's steps), the save is one step
 // Each call only keeps the bytes; the file is read and drawn at the next animation frame, once
 // however many saves came before it, so the terminal never waits for the picture.
 //
@@ -22,8 +26,9 @@
 //   - the tree of every directory and file, in the file's own order, each file with its size,
 //     its granules and the bytes its last granule leaves unused; the free granules at the top.
 //   - the chain of the selected entry, as arrows over the table and as text.
-//   - what the step changed against the step before it: the owners of the granules compared,
-//     the cells taken and given back marked, and a line that says it in the shell's words.
+//   - what the step did: the cells taken and given back marked, and a line that says it, both as
+//     the program's report tells them; a step without a report (one kept from before) compares
+//     the owners of the granules with the step before it, and names what came and went.
 //
 // Its interface for tests and for other pages, kept stable:
 //   each cell      data-granulo  0-255
@@ -40,7 +45,8 @@
 class ZunoDisco {
   constructor(raiz) {
     this.raiz = raiz;
-    this.passos = [];      // per step: {bytes, modelo} (modelo read when first drawn)
+    this.passos = [];      // per step: {bytes, modelo, relato} (modelo read when first drawn)
+    this.pendentes = [];   // the reports since the last save
     this.mostrado = 0;     // the step shown
     this.seguindo = true;  // the step shown follows the session's last one
     this.selecao = null;   // the path of the selected entry, or null
@@ -53,6 +59,7 @@ class ZunoDisco {
   }
 
   abre(bytes, antes = []) {
+    this.pendentes = [];
     this.passos = antes.map((b) => ({bytes: b, modelo: null}));
     const ultimo = antes[antes.length - 1];
     if (!antes.length || !ZunoDisco.iguais(ultimo, bytes)) this.passos.push({bytes, modelo: null});
@@ -61,8 +68,17 @@ class ZunoDisco {
     this.vaipara(0, true);
   }
 
+  relato(r) {
+    this.pendentes.push(r);
+  }
+
   passo(bytes) {
-    this.passos.push({bytes, modelo: null});
+    const rs = this.pendentes;
+    this.pendentes = [];
+    // The reports before the last of this save: steps whose volume is the one before, changed
+    // as the report says (aplica); the last one's is the file.
+    rs.slice(0, -1).forEach((r) => this.passos.push({bytes: undefined, modelo: null, relato: r}));
+    this.passos.push({bytes, modelo: null, relato: rs.length ? rs[rs.length - 1] : null});
     this.vaipara(this.passos.length - 1, true);
   }
 
@@ -113,8 +129,35 @@ class ZunoDisco {
 
   modelo(k) {
     const p = this.passos[k];
-    if (!p.modelo) p.modelo = ZunoDisco.le(p.bytes);
+    if (!p.modelo) p.modelo = p.bytes === undefined ? ZunoDisco.aplica(this.modelo(k - 1), p.relato)
+                                                     : ZunoDisco.le(p.bytes);
     return p.modelo;
+  }
+
+  // Model m changed as report r says: the entry it made, with the granules taken, at its place in
+  // the tree (directories before files at each level, newest first, as verd lists them), or the
+  // entry it removed. Only for a step between two saves: the save's file is its last step.
+  static aplica(m, r) {
+    const entradas = m.entradas.filter((e) => e.caminho !== r.entry || !r.freed.length);
+    if (r.taken.length) {
+      const corte = r.entry.lastIndexOf('\\');
+      const pai = corte < 0 ? '' : r.entry.slice(0, corte);
+      const nivel = corte < 0 ? 0 : pai.split('\\').length;
+      const dentro = (e) => pai === '' || e.caminho.startsWith(pai + '\\');
+      let i = pai === '' ? 0 : entradas.findIndex((e) => e.caminho === pai) + 1;
+      // A directory comes first under its parent; a file after the parent's directories and
+      // what lies in them.
+      if (!r.dir) while (i < entradas.length && dentro(entradas[i]) && (entradas[i].nivel > nivel || entradas[i].diretorio)) i++;
+      entradas.splice(i, 0, {caminho: r.entry, nome: r.entry.slice(corte + 1), diretorio: r.dir, nivel,
+                             tamanho: r.size || 0, granulos: r.taken.slice()});
+    }
+    const n = {entradas, dono: new Array(ZunoDisco.GRANULOS).fill(-1),
+               proximo: new Array(ZunoDisco.GRANULOS).fill(null), erro: m.erro};
+    entradas.forEach((e, i) => e.granulos.forEach((g, k) => {
+      n.dono[g] = i;
+      n.proximo[g] = k + 1 < e.granulos.length ? e.granulos[k + 1] : 'fim';
+    }));
+    return n;
   }
 
   // The colour and the letter of each entry of step k, by path: {cor, letra}. An entry keeps
@@ -183,6 +226,11 @@ class ZunoDisco {
   mudancas(k) {
     const r = {tomados: new Set(), liberados: new Set(), frases: []};
     if (k === 0) return r;
+    const relato = this.passos[k].relato;
+    if (relato) {
+      return {tomados: new Set(relato.taken), liberados: new Set(relato.freed),
+              frases: [`${relato.line}: ${relato.words}`]};
+    }
     const antes = this.modelo(k - 1);
     const agora = this.modelo(k);
     const dono = (m, g) => (m.dono[g] < 0 ? null : m.entradas[m.dono[g]].caminho);
@@ -202,18 +250,10 @@ class ZunoDisco {
       const livres = e.granulos.length === 1 ? 'livre' : 'livres';
       r.frases.push(`${e.diretorio ? 'deletad' : 'deletaa'} ${c}: ${lista(e.granulos)} ${livres}`);
     }
-    // The lowest granules free before the step: where a first fit puts the new ones.
-    const antesLivres = [];
-    for (let g = 0; g < ZunoDisco.GRANULOS; g++) if (antes.dono[g] < 0) antesLivres.push(g);
-    // The entries made, in the order a first fit gives their granules.
+    // The entries made, by their first granule.
     const feitos = [...novos].filter(([c]) => !velhos.has(c))
       .sort(([, a], [, b]) => Math.min(...a.granulos) - Math.min(...b.granulos));
-    for (const [c, e] of feitos) {
-      const ordenados = e.granulos.slice().sort((x, y) => x - y);
-      const primeiro = ordenados.every((g, i) => g === antesLivres[i]) ? ' (primeiro livre)' : '';
-      r.frases.push(`${e.diretorio ? 'criad' : 'criaa'} ${c}: ${lista(e.granulos)}${primeiro}`);
-      antesLivres.splice(0, e.granulos.length);
-    }
+    for (const [c, e] of feitos) r.frases.push(`${e.diretorio ? 'criad' : 'criaa'} ${c}: ${lista(e.granulos)}`);
     return r;
   }
 

@@ -556,6 +556,9 @@
           leteclas: (maximo, da) => programa.leteclas(s, maximo, da),
           devolve: (bytes) => editor.devolve(bytes),
           guardavolume: (bytes) => programa.guarda(s, bytes),
+          passo: (relato) => {
+            if (s === programa.atual) disco.relato(JSON.parse(relato));
+          },
           onAbort: (motivo) => programa.falhou(s, motivo),
         });
       }).then((m) => {

@@ -2009,6 +2009,10 @@ test('random sessions: every cell agrees with the downloaded volume, with verset
           assert.equal(visto.cores[g], deDono.get(d), `seed ${semente}: two colours for ${d}`);
         });
         assert.equal(new Set(deDono.values()).size, deDono.size, `seed ${semente}: a colour and letter shared`);
+        // And they are the owner's own, as its line in the tree shows them.
+        const naArvore = await p.le(() => Object.fromEntries([...document.querySelectorAll('#disco [data-caminho]')]
+          .map((li) => [li.dataset.caminho, li.dataset.cor + li.querySelector('.disco-amostra').textContent])));
+        for (const [d, cor] of deDono) assert.equal(cor, naArvore[d], `seed ${semente}: the colour of ${d}`);
         // The marks of the step: those whose owner changed, and those alone.
         if (!mudou) continue;
         assert.ok(visto.marcas.some((m) => m), `seed ${semente}: no mark after ${linha}`);
@@ -2210,6 +2214,51 @@ test('the view of the table shows each granule\'s value; switching keeps the sel
     await p.comando('criad dois');
     v = await painel(p, 3);
     assert.equal(v.donos[4], 'dois');
+  } finally {
+    await p.fecha();
+  }
+});
+
+test('every arrow of a chain starts in its granule\'s cell and ends in the next one\'s, a row\'s wrap too', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('criaa um', 'Digite o tamanho do arquivo: ');
+    await p.comando('100');  // granule 0
+    await p.comando('criaa longo', 'Digite o tamanho do arquivo: ');
+    await p.comando(String(20 * 512));  // granules 1 to 20: the end of row 0, the start of row 1
+    await p.comando('deletaa um');
+    await p.comando('criaa salto', 'Digite o tamanho do arquivo: ');
+    await p.comando('2000');  // granules 0, 21, 22, 23: a jump over a row
+    await painel(p, 4);
+    for (const [nome, cadeia] of [['longo', [...Array(20).keys()].map((g) => g + 1)], ['salto', [0, 21, 22, 23]]]) {
+      await p.page.click(`#disco [data-caminho="${nome}"]`);
+      const setas = await p.le(() => [...document.querySelectorAll('.disco-cadeia g path')].map((l) => {
+        // Points along the arrow on the screen, and the boxes of the two cells.
+        const m = l.getScreenCTM();
+        const comp = l.getTotalLength();
+        const pontos = [0, 0.5, 1].map((f) => {
+          const q = l.getPointAtLength(f * comp);
+          return [q.x * m.a + q.y * m.c + m.e, q.x * m.b + q.y * m.d + m.f];
+        });
+        const caixa = (g) => {
+          const r = document.querySelector(`#disco [data-granulo="${g}"]`).getBoundingClientRect();
+          return [r.left, r.top, r.right, r.bottom];
+        };
+        return {de: Number(l.dataset.de), para: Number(l.dataset.para), pontos,
+                caixas: [caixa(l.dataset.de), caixa(l.dataset.para)]};
+      }));
+      assert.deepEqual(setas.map((s) => [s.de, s.para]), cadeia.slice(0, -1).map((g, i) => [g, cadeia[i + 1]]), nome);
+      const dentro = ([x, y], [a, b, c, d]) => x > a && x < c && y > b && y < d;
+      for (const s of setas) {
+        assert.ok(dentro(s.pontos[0], s.caixas[0]), `${nome}: ${s.de} -> ${s.para} starts outside ${s.de}`);
+        assert.ok(dentro(s.pontos[2], s.caixas[1]), `${nome}: ${s.de} -> ${s.para} ends outside ${s.para}`);
+      }
+      // The wrap from 15 to 16 passes through no other cell: its middle is at the grid's edge.
+      const volta = setas.find((s) => s.de === 15);
+      const junto = ([x, y], [a, b, c, d]) => x >= a - 0.5 && x <= c + 0.5 && y >= b - 0.5 && y <= d + 0.5;
+      if (volta) assert.ok(junto(volta.pontos[1], volta.caixas[0]) || junto(volta.pontos[1], volta.caixas[1]), 'the wrap crosses a cell');
+      assert.equal(nome === 'longo', Boolean(volta));
+    }
   } finally {
     await p.fecha();
   }

@@ -36,6 +36,7 @@
 //                  data-proximo  the next granule of the owner's chain, "fim", or "" when free
 //                  data-marca    "tomado" or "liberado" when the step shown took or freed it
 //                  data-valor    the table's value: the next granule, -3 (end), -1 (free)
+//   each arrow     data-de, data-para  the granules it goes from and to
 //   the root       data-passo    the step shown: 0 for the volume the session began with
 //                  data-passos   the steps of the session so far
 //                  data-vista    "donos" or "tabela", switched by the buttons with
@@ -540,6 +541,17 @@ class ZunoDisco {
       for (let k = 0; k + 1 < gs.length; k++) {
         const [x1, y1] = centro(gs[k]);
         const [x2, y2] = centro(gs[k + 1]);
+        const l = document.createElementNS(svg, 'path');
+        l.dataset.de = String(gs[k]);
+        l.dataset.para = String(gs[k + 1]);
+        l.setAttribute('marker-end', 'url(#disco-seta)');
+        g0.append(l);
+        if (gs[k + 1] === gs[k] + 1 && gs[k] % 16 === 15) {
+          // From the end of a row to the start of the next: out at the right edge and in at the
+          // left, so that it crosses no other cell and hides no other arrow.
+          l.setAttribute('d', `M${x1 + 0.25} ${y1}L16 ${y1}M0 ${y2}L${x2 - 0.25} ${y2}`);
+          continue;
+        }
         const dx = x2 - x1;
         const dy = y2 - y1;
         const d = Math.hypot(dx, dy) || 1;
@@ -554,10 +566,7 @@ class ZunoDisco {
         };
         const [ax, ay] = corta(x1, y1, cx, cy);
         const [bx, by] = corta(x2, y2, cx, cy);
-        const l = document.createElementNS(svg, 'path');
         l.setAttribute('d', `M${ax} ${ay}Q${cx} ${cy} ${bx} ${by}`);
-        l.setAttribute('marker-end', 'url(#disco-seta)');
-        g0.append(l);
       }
       for (const g of gs) this.celulas[g].classList.add('disco-nacadeia');
       texto = `${e.caminho}: ${gs.concat('fim').join(' -> ')} (setores ${

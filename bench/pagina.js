@@ -93,6 +93,7 @@ async function main() {
   const url = `http://127.0.0.1:${servidor.address().port}/`;
   const perfil = fs.mkdtempSync(path.join(os.tmpdir(), 'zuno-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--js-flags=--expose-gc', '--enable-precise-memory-info',
                 '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', `--user-data-dir=${perfil}`];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
@@ -103,6 +104,7 @@ async function main() {
   const guardado = [];  // the same paste with the volume kept in the browser's storage
   const umprompt = [];
   const umafigura = [];
+  const memoria = [];  // {heap, nos, passos}: fresh, then after 1,000 commands
   // The session as it can be pasted: its bytes read as UTF-8, without the control characters
   // that are keys at a prompt (a Ctrl-C among them would drop the rest of the paste).
   const texto = new TextDecoder().decode(sessao).replace(/[\x00-\x09\x0b-\x1f\x7f]/g, '');
@@ -169,6 +171,30 @@ async function main() {
       umafigura.push(q);
     }
     await page.close();
+    // The script's heap, collected, on a fresh page and after 1,000 commands that each change
+    // the volume (a file made, then one deleted), pasted 150 lines at a time: what the page keeps
+    // for its steps, and the DOM's elements.
+    const pagina = await navegador.newPage();
+    await pagina.evaluateOnNewDocument(vigia);
+    await pagina.goto(url);
+    await pagina.waitForFunction(() => window.zunoprimeiro !== undefined, {timeout: 30000});
+    const mede = () => pagina.evaluate(() => {
+      window.gc();
+      return {heap: performance.memory.usedJSHeapSize, nos: document.getElementsByTagName('*').length,
+              passos: Number(document.getElementById('disco').dataset.passos)};
+    });
+    memoria.push(await mede());
+    const comandos = [];
+    for (let i = 0; i < 500; i++) comandos.push(`criaa f${i % 7}`, String(500 + i), `deletaa f${(i + 3) % 7}`);
+    for (let k = 0; k < comandos.length; k += 150) {
+      const ate = Number((await mede()).passos);
+      await pagina.evaluate((t) => window.zunoTerminal.paste(t), comandos.slice(k, k + 150).join('\n') + '\n');
+      await pagina.waitForFunction((n) => Number(document.getElementById('disco').dataset.passos) > n &&
+        window.zunoTerminal.buffer.active.getLine(window.zunoTerminal.buffer.active.baseY +
+          window.zunoTerminal.buffer.active.cursorY).translateToString(true) === '#', {timeout: 30000}, ate);
+    }
+    memoria.push(await mede());
+    await pagina.close();
   } finally {
     await navegador.close();
     servidor.close();
@@ -189,6 +215,11 @@ async function main() {
   console.log(`the same session, native, stdout to a file: ${mediana(nativo).toFixed(1)} ms`);
   console.log(`one command (criad), until its prompt is drawn: ${mediana(umprompt).toFixed(0)} ms; ` +
               `until the picture shows its step: ${mediana(umafigura).toFixed(0)} ms`);
+  const [antes, depois] = memoria;
+  const mais = depois.heap - antes.heap;
+  console.log(`script heap after ${depois.passos - antes.passos} steps: ${(mais / 1e6).toFixed(2)} MB above a fresh ` +
+              `page, ${(mais / (depois.passos - antes.passos) / 1e3).toFixed(2)} KB a step (at most 5 MB, about 2 KB); ` +
+              `DOM elements ${antes.nos} then ${depois.nos}`);
 }
 
 main().catch((e) => {

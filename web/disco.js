@@ -46,7 +46,8 @@
 class ZunoDisco {
   constructor(raiz) {
     this.raiz = raiz;
-    this.passos = [];      // per step: {bytes, modelo, relato} (modelo read when first drawn)
+    this.passos = [];      // per step: {bytes, relato, cores, removidas}
+    this.modelos = new Map();  // the models read or worked out last, by step: a few at a time
     this.pendentes = [];   // the reports since the last save
     this.mostrado = 0;     // the step shown
     this.seguindo = true;  // the step shown follows the session's last one
@@ -61,9 +62,10 @@ class ZunoDisco {
 
   abre(bytes, antes = []) {
     this.pendentes = [];
-    this.passos = antes.map((b) => ({bytes: b, modelo: null}));
+    this.modelos.clear();
+    this.passos = antes.map((b) => ({bytes: b}));
     const ultimo = antes[antes.length - 1];
-    if (!antes.length || !ZunoDisco.iguais(ultimo, bytes)) this.passos.push({bytes, modelo: null});
+    if (!antes.length || !ZunoDisco.iguais(ultimo, bytes)) this.passos.push({bytes});
     this.selecao = null;
     this.celula = null;
     this.vaipara(0, true);
@@ -78,8 +80,8 @@ class ZunoDisco {
     this.pendentes = [];
     // The reports before the last of this save: steps whose volume is the one before, changed
     // as the report says (aplica); the last one's is the file.
-    rs.slice(0, -1).forEach((r) => this.passos.push({bytes: undefined, modelo: null, relato: r}));
-    this.passos.push({bytes, modelo: null, relato: rs.length ? rs[rs.length - 1] : null});
+    rs.slice(0, -1).forEach((r) => this.passos.push({bytes: undefined, relato: r}));
+    this.passos.push({bytes, relato: rs.length ? rs[rs.length - 1] : null});
     this.vaipara(this.passos.length - 1, true);
   }
 
@@ -128,11 +130,17 @@ class ZunoDisco {
     return m;
   }
 
+  // The model of step k: its file read, or, for a step inside a block, the step before changed
+  // as its report says. Only the last few are kept, so that a long session holds its steps as
+  // their files and reports alone: about 2 KB a step.
   modelo(k) {
+    let m = this.modelos.get(k);
+    if (m) return m;
     const p = this.passos[k];
-    if (!p.modelo) p.modelo = p.bytes === undefined ? ZunoDisco.aplica(this.modelo(k - 1), p.relato)
-                                                     : ZunoDisco.le(p.bytes);
-    return p.modelo;
+    m = p.bytes === undefined ? ZunoDisco.aplica(this.modelo(k - 1), p.relato) : ZunoDisco.le(p.bytes);
+    this.modelos.set(k, m);
+    if (this.modelos.size > ZunoDisco.MODELOS) this.modelos.delete(this.modelos.keys().next().value);
+    return m;
   }
 
   // Model m changed as report r says: the entry it made, with the granules taken, at its place in
@@ -653,6 +661,7 @@ ZunoDisco.GRANULOS = 256;  // the table's granules
 ZunoDisco.BYTES = 512;     // bytes of a granule
 ZunoDisco.SETOR0 = 10;     // the sector of granule 0, as verset and mapa number them
 ZunoDisco.CORES = 10;      // colours of the palette, pagina.css's [data-cor]
+ZunoDisco.MODELOS = 8;     // models kept at once
 ZunoDisco.LETRAS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
 ZunoDisco.FIM = -3;        // the table's value at the end of a chain (GRAN_FIM)
 ZunoDisco.LIVRE = -1;      // and of a free granule (GRAN_LIVRE)

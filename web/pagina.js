@@ -804,6 +804,9 @@
       s.bytes = bytes;
       if (s !== programa.atual) return true;
       s.passos.push(bytes);
+      // No more are kept than the history keeps (gravahistoria): a long session's memory stays
+      // bounded.
+      if (s.passos.length > HISTORIA.passos) s.passos.splice(0, s.passos.length - HISTORIA.passos);
       programa.poevolume({nome: s.nome, bytes});
       disco.passo(bytes);
       programa.velholink();

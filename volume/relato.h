@@ -37,8 +37,9 @@ public:
     relator& operator=(const relator&) = delete;
 
     // The report of the command `linha`, which has just changed the volume, from the allocator's
-    // record, the parsed line (caminho.h) and the table as the command left it. "Num buraco": a granule taken lies below one
-    // that was in use before the command; "reusando": it was given back by the step before.
+    // record, the parsed line (caminho.h) and the table as the command left it. "Num buraco": a
+    // granule taken lies below one that was in use before the command; "reusando": it was given
+    // back by the step before.
     relato relata(std::string_view linha);
 
     // Forgets what the allocator kept of a command that changed nothing.

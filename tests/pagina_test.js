@@ -2366,6 +2366,27 @@ test('an opened volume file is drawn before any command', async () => {
   }
 });
 
+test('printed, the picture and the tree come on white in black, the terminal left out', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.comando('criad docs');
+    await painel(p, 1);
+    await p.page.emulateMediaType('print');
+    const visto = await p.le(() => {
+      const estilo = (s) => getComputedStyle(document.querySelector(s));
+      return {fundo: estilo('body').backgroundColor, terminal: estilo('#terminal').display,
+              celula: estilo('#disco [data-granulo="0"]').backgroundColor,
+              letra: estilo('#disco [data-granulo="0"] .disco-letra').color,
+              arvore: estilo('#disco .disco-arvore').display !== 'none'};
+    });
+    await p.page.emulateMediaType(null);
+    assert.deepEqual(visto, {fundo: 'rgb(255, 255, 255)', terminal: 'none', celula: 'rgb(255, 255, 255)',
+                             letra: 'rgb(0, 0, 0)', arvore: true});
+  } finally {
+    await p.fecha();
+  }
+});
+
 test('pictures of the panel at a laptop size and at a phone size', {skip: !FOTO && 'no PNG asked for'}, async () => {
   for (const [largura, altura, nome] of [[1366, 768, 'portatil'], [390, 844, 'fone']]) {
     const p = await Pagina.abre(endereco);

@@ -172,7 +172,7 @@ int main(int argc, char* argv[]) {
             if (zuno::versaovolume == versao) return relatos->esquece();
             versao = zuno::versaovolume;
             const zuno::relato r = relatos->relata(linha);
-            if (o.passos) zuno::registratexto(zuno::relatolinha(r));
+            if (o.passos) zuno::registralinha(zuno::relatolinha(r));
             zuno::mostrapasso(zuno::relatojson(r));
         };
     }

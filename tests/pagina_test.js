@@ -2366,6 +2366,30 @@ test('an opened volume file is drawn before any command', async () => {
   }
 });
 
+test('a pasted block\'s steps name their entries as the file does, a directory named "" too', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    await p.le(() => window.zunoTerminal.paste('criad \ncriad \\docs\ncriaa \\docs\\a.txt\n600\ncriad z\n'));
+    const agora = await painel(p, 4);
+    assert.deepEqual(agora.donos.slice(0, 5), ['', '\\docs', '\\docs\\a.txt', '\\docs\\a.txt', 'z']);
+    for (const [passo, donos] of [[2, ['', '\\docs', '', '', '']], [3, ['', '\\docs', '\\docs\\a.txt', '\\docs\\a.txt', '']]]) {
+      await p.le((k) => {
+        const e = document.getElementById('disco-passo');
+        e.value = String(k);
+        e.dispatchEvent(new Event('input'));
+      }, passo);
+      const v = await painel(p, passo, 5);
+      assert.deepEqual(v.donos.slice(0, 5), donos, `step ${passo}`);
+      // Each entry's colour and letter are those it has when the file is read.
+      for (let g = 0; g < 5; g++) if (v.donos[g]) assert.equal(v.cores[g], agora.cores[g], `step ${passo}, granule ${g}`);
+      assert.deepEqual(await p.le(() => [...document.querySelectorAll('#disco [data-caminho]')].map((li) => li.dataset.caminho)),
+                       passo === 2 ? ['', '\\docs'] : ['', '\\docs', '\\docs\\a.txt'], `the tree at step ${passo}`);
+    }
+  } finally {
+    await p.fecha();
+  }
+});
+
 test('printed, the picture and the tree come on white in black, the terminal left out', async () => {
   const p = await Pagina.abre(endereco);
   try {

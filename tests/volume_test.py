@@ -678,6 +678,11 @@ class Registro(Pasta):
         fora = [l for l in com.split(b"\n") if not l.startswith(b"--- passo ")]
         self.assertEqual(b"\n".join(fora), sem)
         self.assertIn(b"Digite o tamanho do arquivo: 600\n--- passo 2:", com)
+        # A size answer read from a line already shown leaves the log inside a line: the step
+        # still has a line of its own.
+        self.zuno(["--log=t.log", "--steps", RELOGIO], b"criaa a\nx5\n")
+        linhas = le(os.path.join(self.pasta, "t.log")).split(b"\n")
+        self.assertIn(b"--- passo 1: criaa a: granulo 0 (primeiro livre)", linhas)
 
 
 class Continua(Pasta):

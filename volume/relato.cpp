@@ -52,13 +52,12 @@ relato relator::relata(std::string_view linha) {
     relato r;
     r.numero = ++feitos;
     r.linha = std::string(linha);
-    // The entry the line names: its components as the shell writes them, a leading backslash's
-    // empty one left out.
+    // The entry the line names: its components as the shell writes them, each one kept. A
+    // leading backslash is a component too, a directory named "" ("criad \\docs" makes docs in
+    // it): "\\docs", as the volume file's reader spells it.
     for (int i = 0; i <= z && i < MAX_COMP; ++i) {
-        const std::string parte = nomedigitado(par_nome[i], par_ext[i]);
-        if (parte.empty() && r.entrada.empty()) continue;
-        if (!r.entrada.empty()) r.entrada += '\\';
-        r.entrada += parte;
+        if (i > 0) r.entrada += '\\';
+        r.entrada += nomedigitado(par_nome[i], par_ext[i]);
     }
     r.diretorio = !comando.empty() && comando.back() == 'd';
     if (!r.diretorio && !passoatual.tomados.empty() && z >= 0 && z < MAX_COMP &&

@@ -113,6 +113,24 @@ TEST(Relato, EachStepIsWhatTheTableShowsBeforeAndAfterIt) {
     EXPECT_GT(std::count(passos.begin(), passos.end(), '\n'), 100);
 }
 
+// The entry of a step is its path as the volume file's reader spells it, a leading backslash's
+// directory named "" included.
+TEST(Relato, NamesTheEntryAsTheShellWritesIt) {
+    std::string saida, entradas;
+    abretela(modotela{}, &saida);
+    relator relatos;
+    uint32_t versao = versaovolume;
+    leitor l(
+        std::string("criad \ncriad \\docs\ncriaa \\docs\\a.txt\n600\ncriad d\ncriaa d\\b.c\n1\n"));
+    rodashell(l, false, [&](std::string_view linha) {
+        if (versaovolume == versao) return relatos.esquece();
+        versao = versaovolume;
+        entradas += relatos.relata(linha).entrada + "|";
+    });
+    fechatela();
+    EXPECT_EQ(entradas, "|\\docs|\\docs\\a.txt|d|d\\b.c|");
+}
+
 // A JSON report for the page holds the same, with the sectors, and the line escaped as the volume
 // file escapes a name.
 TEST(Relato, TheJsonForThePageHoldsTheSame) {

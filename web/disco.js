@@ -149,11 +149,13 @@ class ZunoDisco {
   static aplica(m, r) {
     const entradas = m.entradas.filter((e) => e.caminho !== r.entry || !r.freed.length);
     if (r.taken.length) {
+      // The parent: the root, or a directory, whose name may be "" (a path "\\docs").
       const corte = r.entry.lastIndexOf('\\');
-      const pai = corte < 0 ? '' : r.entry.slice(0, corte);
-      const nivel = corte < 0 ? 0 : pai.split('\\').length;
-      const dentro = (e) => pai === '' || e.caminho.startsWith(pai + '\\');
-      let i = pai === '' ? 0 : entradas.findIndex((e) => e.caminho === pai) + 1;
+      const naraiz = corte < 0;
+      const pai = naraiz ? '' : r.entry.slice(0, corte);
+      const nivel = naraiz ? 0 : pai.split('\\').length;
+      const dentro = (e) => naraiz || e.caminho.startsWith(pai + '\\');
+      let i = naraiz ? 0 : entradas.findIndex((e) => e.diretorio && e.caminho === pai) + 1;
       // A directory comes first under its parent; a file after the parent's directories and
       // what lies in them.
       if (!r.dir) while (i < entradas.length && dentro(entradas[i]) && (entradas[i].nivel > nivel || entradas[i].diretorio)) i++;

@@ -49,8 +49,9 @@ std::string* captura = nullptr;  // tests collect here; null: file descriptor `s
 int saida = 1;
 void (*antesdesair)() = nullptr;
 
-bool trocado = false;    // the log's state is the one in place
-int errodoregistro = 0;  // a write of the log failed: the log ends
+bool trocado = false;     // the log's state is the one in place
+char ultimodolog = '\n';  // the last byte of the log written out (its opening line ends one)
+int errodoregistro = 0;   // a write of the log failed: the log ends
 
 const char LIMPA[] = "\x1b[H\x1b[2J";  // clrscr: home the cursor, clear the screen
 
@@ -66,6 +67,7 @@ int sgrdacor(int cor) {
 void despeja(const char* p, std::size_t n) {
     if (captura) {
         captura->append(p, n);
+        if (trocado && n > 0) ultimodolog = p[n - 1];
         return;
     }
     while (n > 0) {
@@ -81,6 +83,7 @@ void despeja(const char* p, std::size_t n) {
             errodoregistro = k < 0 ? errno : ENOSPC;
             return;
         }
+        if (trocado && k > 0) ultimodolog = p[k - 1];
         if (k < 0 && sinaldefim()) return;  // a terminal gone (SIGHUP): the end is under way
         if (k < 0) falhaes("write error", errno);
         if (k == 0) falhaes("write error", ENOSPC);  // no progress and no reason: a full device
@@ -254,12 +257,21 @@ void abreregistro(int fd, const char* nome, std::string* destino) {
     registro.escrito = registro.pendente;
     registro.rendicao = modo.utf8 ? 1 : 0;
     registro.sgratual = 39;
+    ultimodolog = '\n';
     errodoregistro = 0;
     comregistro = true;
 }
 
 void registratexto(std::string_view digitado) {
     noregistro([&] { poe(digitado); });
+}
+
+void registralinha(std::string_view linha) {
+    noregistro([&] {
+        const char ultimo = escrito > pendente ? escrito[-1] : ultimodolog;
+        if (ultimo != '\n') poe("\n");
+        poe(linha);
+    });
 }
 
 std::string tomalinha() {

@@ -56,6 +56,10 @@ void abreregistro(int fd, const char* nome, std::string* captura = nullptr);
 // Typed text for the log alone, as typed (the screen has it already). Nothing without a log.
 void registratexto(std::string_view digitado);
 
+// A line of zuno's own for the log alone, `linha` with its line end: on a line of its own, after
+// a line end when the log's last byte is not one. Nothing without a log.
+void registralinha(std::string_view linha);
+
 // `antes`, when not null, is called each time the stream is about to write out what it holds,
 // which it does before every read of input too: the moment a kept file must hold the volume
 // that the output follows.

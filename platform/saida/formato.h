@@ -485,9 +485,10 @@ template <class A>
 valor comovalor(const A& a) {
     using T = std::remove_cv_t<std::remove_reference_t<A>>;
     if constexpr (tipode<A>() != 's') return valor(static_cast<long>(a));
-    else if constexpr (std::is_array_v<T>)
+    else if constexpr (std::is_array_v<T>) {
+        static_assert(std::extent_v<T> > 0, "an array of unknown bound: give its text by pointer");
         return valor(a, std::extent_v<T>, std::extent_v<T> >= 16);
-    else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>)
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>)
         return valor(a.data(), a.size(), false);
     else return valor(a, std::strlen(a), false);
 }

@@ -1216,11 +1216,7 @@ test('the session text and the picture\'s steps are kept across a reload and a n
       .map((l) => texto.indexOf(l));
     assert.ok(onde.every((i, k) => i >= 0 && (k === 0 || i > onde[k - 1])), `${onde}\n${texto}`);
     // Step 1, the first session's first command, as it was.
-    await p.le(() => {
-      const e = document.getElementById('disco-passo');
-      e.value = '1';
-      e.dispatchEvent(new Event('input'));
-    });
+    await vaiaopasso(p, 1);
     const v = await painel(p, 1, 5);
     assert.deepEqual(v.donos.slice(0, 2), ['s1', '']);
   } finally {
@@ -1894,6 +1890,15 @@ async function painel(p, passo, passos = passo + 1) {
   return p.le(lepainel);
 }
 
+// Moves the step control to step `passo`, as its slider's keys or a drag would.
+async function vaiaopasso(p, passo) {
+  await p.le((k) => {
+    const e = document.getElementById('disco-passo');
+    e.value = String(k);
+    e.dispatchEvent(new Event('input'));
+  }, passo);
+}
+
 // Owner and next granule per granule, read from a volume file (THE VOLUME FILE in the manual),
 // the paths written as the shell writes them.
 function donosdoarquivo(bytes) {
@@ -2098,11 +2103,7 @@ test('the panel says what each command did to the table, and nothing for one tha
     assert.deepEqual([tomados(v), liberados(v)], [[], [3, 4, 5]]);
     for (const [passo, linha, g] of [[6, 'criad d1: granulo 8 (primeiro livre)', 8],
                                      [7, 'criad d2: granulo 9 (primeiro livre)', 9]]) {
-      await p.le((k) => {
-        const e = document.getElementById('disco-passo');
-        e.value = String(k);
-        e.dispatchEvent(new Event('input'));
-      }, passo);
+      await vaiaopasso(p, passo);
       v = await painel(p, passo, 9);
       assert.equal(v.mudou, `Passo ${passo}: ${linha}`);
       assert.deepEqual([tomados(v), liberados(v)], [[g], []]);
@@ -2373,11 +2374,7 @@ test('a pasted block\'s steps name their entries as the file does, a directory n
     const agora = await painel(p, 4);
     assert.deepEqual(agora.donos.slice(0, 5), ['', '\\docs', '\\docs\\a.txt', '\\docs\\a.txt', 'z']);
     for (const [passo, donos] of [[2, ['', '\\docs', '', '', '']], [3, ['', '\\docs', '\\docs\\a.txt', '\\docs\\a.txt', '']]]) {
-      await p.le((k) => {
-        const e = document.getElementById('disco-passo');
-        e.value = String(k);
-        e.dispatchEvent(new Event('input'));
-      }, passo);
+      await vaiaopasso(p, passo);
       const v = await painel(p, passo, 5);
       assert.deepEqual(v.donos.slice(0, 5), donos, `step ${passo}`);
       // Each entry's colour and letter are those it has when the file is read.

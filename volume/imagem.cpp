@@ -64,8 +64,6 @@ int valorhex(char c) {
 
 // ---- Writing ----
 
-std::string textojson(const std::string& s) { return json(s).dump(-1, ' ', false); }
-
 std::string doisdigitos(int v) {
     char b[8];
     std::snprintf(b, sizeof b, "%02d", v);
@@ -729,6 +727,8 @@ bool monta(const json& j, montador& m) {
 }
 
 }  // namespace
+
+std::string textojson(const std::string& s) { return json(s).dump(-1, ' ', false); }
 
 std::string escapanome(const std::string& bytes) {
     static const char HEX[] = "0123456789ABCDEF";

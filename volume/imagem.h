@@ -64,4 +64,7 @@ bool pareceimagem(const std::string& inicio);
 std::string escapanome(const std::string& bytes);
 bool desescapanome(const std::string& texto, std::string& bytes);
 
+// Text of valid UTF-8 (a name escaped as above, zuno's own words) as a JSON string.
+std::string textojson(const std::string& s);
+
 }  // namespace zuno

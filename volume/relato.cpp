@@ -1,7 +1,6 @@
 #include "volume/relato.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 #include "volume/caminho.h"
 #include "volume/granulos.h"
@@ -25,9 +24,6 @@ std::string lista(const std::vector<int16_t>& gs) {
 bool tem(const std::vector<int16_t>& gs, int g) {
     return std::find(gs.begin(), gs.end(), g) != gs.end();
 }
-
-// A text of valid UTF-8 as a JSON string.
-std::string textojson(const std::string& s) { return nlohmann::json(s).dump(-1, ' ', false); }
 
 std::string numeros(const std::vector<int16_t>& gs, int mais) {
     std::string r = "[";

@@ -106,11 +106,7 @@ class ZunoDisco {
       m.erro = 'O arquivo do volume não pôde ser lido.';
       return m;
     }
-    const poe = (granulos, i) => granulos.forEach((g, k) => {
-      if (!Number.isInteger(g) || g < 0 || g >= ZunoDisco.GRANULOS) return;
-      m.dono[g] = i;
-      m.proximo[g] = k + 1 < granulos.length ? granulos[k + 1] : 'fim';
-    });
+    const poe = (granulos, i) => ZunoDisco.poecadeia(m, granulos, i);
     const nomeia = (e) => (e.ext ? `${e.name}.${e.ext}` : String(e.name));
     const desce = (d, pai, nivel) => {
       for (const sub of d.directories || []) {
@@ -164,11 +160,18 @@ class ZunoDisco {
     }
     const n = {entradas, dono: new Array(ZunoDisco.GRANULOS).fill(-1),
                proximo: new Array(ZunoDisco.GRANULOS).fill(null), erro: m.erro};
-    entradas.forEach((e, i) => e.granulos.forEach((g, k) => {
-      n.dono[g] = i;
-      n.proximo[g] = k + 1 < e.granulos.length ? e.granulos[k + 1] : 'fim';
-    }));
+    entradas.forEach((e, i) => ZunoDisco.poecadeia(n, e.granulos, i));
     return n;
+  }
+
+  // Entry i's chain `granulos` in model m: each granule's owner and next one (a granule out of
+  // the table left out).
+  static poecadeia(m, granulos, i) {
+    granulos.forEach((g, k) => {
+      if (!Number.isInteger(g) || g < 0 || g >= ZunoDisco.GRANULOS) return;
+      m.dono[g] = i;
+      m.proximo[g] = k + 1 < granulos.length ? granulos[k + 1] : 'fim';
+    });
   }
 
   // The colour and the letter of each entry of step k, by path: {cor, letra}. An entry keeps

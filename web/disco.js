@@ -665,7 +665,7 @@ class ZunoDisco {
 ZunoDisco.GRANULOS = 256;  // the table's granules
 ZunoDisco.BYTES = 512;     // bytes of a granule
 ZunoDisco.SETOR0 = 10;     // the sector of granule 0, as verset and mapa number them
-ZunoDisco.CORES = 10;      // colours of the palette, pagina.css's [data-cor]
+ZunoDisco.CORES = 10;      // colours of the palette, disco.css's [data-cor]
 ZunoDisco.MODELOS = 8;     // models kept at once
 ZunoDisco.LETRAS = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789';
 ZunoDisco.FIM = -3;        // the table's value at the end of a chain (GRAN_FIM)

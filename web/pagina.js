@@ -36,7 +36,7 @@
   const COLUNAS = {mais: 80, menos: 40};
   const LINHAS = 25;
   const MOLDURA = 16 + 8;       // #terminal's padding, and a margin
-  const AOLADO = 16 + 320;      // the gap and the picture's least width (pagina.css)
+  const AOLADO = 16 + 320;      // the gap and the picture's least width (disco.css)
   const ALTURA = 1.2;           // a row's height per pixel of font, about
   const ACIMA = 16 + 16 + 48;   // the page's padding, the terminal's, the controls under it
   const regua = document.createElement('canvas').getContext('2d', {willReadFrequently: true});

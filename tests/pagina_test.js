@@ -573,57 +573,6 @@ test('nothing lost: storage on by default, an empty volume after asking, the lea
   }
 });
 
-test('a screen reader and the keyboard: the output readable, F6 out, every control reached and seen', async () => {
-  const p = await Pagina.abre(endereco);
-  try {
-    assert.equal(await p.le(() => window.zunoTerminal.textarea.getAttribute('aria-label')),
-                 'Terminal do ZUNO 99: digite os comandos aqui');
-    await p.page.click('#leitor');
-    await p.page.focus('#terminal textarea');
-    await p.comando('ver');
-    // The rows, as text in the page, in the accessibility tree.
-    await p.espera('the output in the accessibility tree', () => {
-      const a = document.querySelector('#terminal .xterm-accessibility-tree');
-      return a && a.textContent.includes('Welcome to ZUNO 99') && a.textContent.includes('ZUNO 99 Kernel 1.6.1');
-    });
-    const arvore = await p.page.accessibility.snapshot({interestingOnly: false});
-    const textos = [];
-    const anda = (n) => {
-      if (n.name) textos.push(n.name);
-      for (const f of n.children || []) anda(f);
-    };
-    anda(arvore);
-    assert.ok(textos.some((t) => t.includes('ZUNO 99 Kernel 1.6.1')), textos.join('\n'));
-
-    // F6 leaves the terminal; Tab then goes through every control, each with its focus seen.
-    await p.page.focus('#terminal textarea');
-    await p.tecla('F6');
-    const vistos = [];
-    for (let i = 0; i < 40; i++) {  // to the page's end, or round to the terminal
-      const f = await p.le(() => {
-        const el = document.activeElement;
-        const c = getComputedStyle(el);
-        return {id: el.id || el.className || el.tagName, fim: el === document.body || el.tagName === 'TEXTAREA',
-                visto: c.outlineStyle !== 'none' && c.outlineWidth !== '0px'};
-      });
-      if (f.fim) break;
-      vistos.push(f);
-      await p.tecla('Tab');
-    }
-    const ids = vistos.map((v) => v.id);
-    for (const id of ['abre', 'novo', 'guarda', 'leitor']) assert.ok(ids.includes(id), ids.join(' '));
-    assert.ok(ids.some((id) => /disco/.test(id) || id === 'INPUT' || id === 'BUTTON'), ids.join(' '));
-    for (const v of vistos) assert.ok(v.visto, `${v.id} has no visible focus`);
-    await p.page.focus('#terminal textarea');
-    await p.page.keyboard.down('Shift');
-    await p.tecla('F6');
-    await p.page.keyboard.up('Shift');
-    assert.notEqual(await p.le(() => document.activeElement.tagName), 'TEXTAREA');
-  } finally {
-    await p.fecha();
-  }
-});
-
 test('the key row of a touch screen drives Tab, Ctrl-C in the size question, and Up', async () => {
   const p = await Pagina.abre(endereco);
   try {

@@ -101,8 +101,14 @@
     return f;
   }
 
-  // {colunas, fonte} for a window `largura` by `altura` CSS pixels.
+  // {colunas, fonte, aolado} for a window `largura` by `altura` CSS pixels; aolado: the picture
+  // goes beside the terminal.
   function tamanho(largura, altura) {
+    const t = colunasefonte(largura, altura);
+    return {...t, aolado: largura - MOLDURA - AOLADO >= COLUNAS.mais * celula(t.fonte)};
+  }
+
+  function colunasefonte(largura, altura) {
     const cabe = (sala, f) => sala >= COLUNAS.mais * celula(f);
     const maior = (sala) => {
       let f = FONTE.menor;
@@ -133,22 +139,126 @@
   Terminal.strings.promptLabel = 'Terminal do ZUNO 99: digite os comandos aqui';
   Terminal.strings.tooMuchOutput = 'Saída demais para ler de uma vez; percorra as linhas para lê-la';
 
+  // No blinking cursor where the student asked for less motion.
+  const menosmovimento = window.matchMedia('(prefers-reduced-motion: reduce)');
   const inicial = tamanho(document.documentElement.clientWidth, document.documentElement.clientHeight);
+  document.querySelector('main').toggleAttribute('data-aolado', inicial.aolado);
   const term = new Terminal({
     cols: inicial.colunas,
     rows: LINHAS,
     convertEol: true,
     reflowCursorLine: false,
-    cursorBlink: true,
+    cursorBlink: !menosmovimento.matches,
     fontFamily: FONTE.familia,
     fontSize: inicial.fonte,
     theme: vga,
   });
   term.open(document.getElementById('terminal'));
   window.zunoTerminal = term;
+  menosmovimento.addEventListener('change', () => {
+    term.options.cursorBlink = !menosmovimento.matches;
+  });
+  // The key that leaves the terminal is its text box's own description, for a screen reader.
+  term.textarea.setAttribute('aria-describedby', 'teclas');
+
+  // The terminal's rows: 25, or as many as the window shows whole, above the key row of a touch
+  // screen (and above its soft keyboard, which makes the page seen shorter), so that the row
+  // being typed is never out of sight; never fewer than LINHASMIN. A row's height is the
+  // terminal's own, measured.
+  const LINHASMIN = 8;
+  function linhasquecabem() {
+    const tela = term.element && term.element.querySelector('.xterm-screen');
+    const linha = tela ? tela.getBoundingClientRect().height / term.rows : 0;
+    if (!(linha > 0)) return term.rows;
+    const visto = window.visualViewport ? window.visualViewport.height
+                                        : document.documentElement.clientHeight;
+    const teclado = document.getElementById('teclado').offsetHeight;
+    const livre = visto - teclado - 16 - 16 - 2;  // the page's padding, the terminal's, and a margin
+    return Math.max(LINHASMIN, Math.min(LINHAS, Math.floor(livre / linha)));
+  }
+  if (linhasquecabem() !== term.rows) term.resize(term.cols, linhasquecabem());
 
   const utf8 = new TextEncoder();
   const deutf8 = new TextDecoder();
+
+  // ---- What a screen reader hears ----
+  //
+  // The terminal's rows are drawn, not read: while the mode for screen readers is on, what the
+  // program writes, and the page's own lines, go line by line into a log (#falado) that a reader
+  // says as it grows and lets the student go back through. The line being typed is the line
+  // editor's drawing, made again at every key: none of it goes there (a reader echoes the keys
+  // itself), only each read's question, once, as it starts. The map's line of 256 shade blocks
+  // is said in words. The log keeps its last FALA.linhas lines.
+  const FALA = {linhas: 500, trechos: 12};
+  const fala = {
+    ligada: false,
+    caixa: document.getElementById('falado'),
+    resto: '',  // written, not yet up to a line end
+    decodifica: new TextDecoder(),
+
+    liga(sim) {
+      fala.ligada = sim;
+      fala.caixa.hidden = !sim;
+      fala.resto = '';
+      if (!sim) fala.caixa.replaceChildren();
+    },
+
+    // Bytes the program wrote to its terminal.
+    escreve(bytes) {
+      if (fala.ligada) fala.texto(fala.decodifica.decode(bytes, {stream: true}));
+    },
+
+    // Text of the page's own for the terminal: its whole lines are said.
+    texto(t) {
+      if (!fala.ligada) return;
+      const partes = (fala.resto + t).split('\n');
+      fala.resto = partes.pop();
+      fala.diz(partes);
+    },
+
+    // A read starts: what is written of its line so far, and its prompt, said once.
+    pergunta(prompt) {
+      if (!fala.ligada) return;
+      const linha = fala.resto + fala.decodifica.decode(prompt);
+      fala.resto = '';
+      fala.diz([linha]);
+    },
+
+    // Lines into the log, without the terminal's escape sequences; blank ones say nothing.
+    diz(linhas) {
+      const novas = [];
+      for (const l of linhas) {
+        const t = l.replace(/\x1b\[[0-?]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)|\x1b[@-Z\\-_]|[\x00-\x1f\x7f]/g, '');
+        if (!t.trim()) continue;
+        const p = document.createElement('p');
+        p.textContent = fala.mapa(t) ?? t;
+        novas.push(p);
+      }
+      if (!novas.length) return;
+      fala.caixa.append(...novas);
+      while (fala.caixa.childElementCount > FALA.linhas) fala.caixa.firstElementChild.remove();
+    },
+
+    // The map's line (sectors 0 to 9 blank, then a block a granule, dark in use, light free) in
+    // words: how many of each, and where the used ones lie; null for any other line.
+    mapa(linha) {
+      const m = /^ {10}([▓░]{256})$/.exec(linha);
+      if (!m) return null;
+      const trechos = [];
+      for (const r of m[1].matchAll(/▓+/g)) {
+        trechos.push(r[0].length === 1 ? `${r.index}` : `${r.index} a ${r.index + r[0].length - 1}`);
+      }
+      const usados = (m[1].match(/▓/g) || []).length;
+      let onde = '';
+      if (trechos.length) {
+        const mais = trechos.length - FALA.trechos;
+        onde = ` Usados: ${trechos.slice(0, FALA.trechos).join(', ')}` +
+          (mais > 0 ? `, e mais ${mais} trecho${mais === 1 ? '' : 's'}.` : '.');
+      }
+      return `Mapa dos 256 grânulos: ${usados} usado${usados === 1 ? '' : 's'}, ${256 - usados} ` +
+        `livre${256 - usados === 1 ? '' : 's'}.${onde}`;
+    },
+  };
 
   const NOME = 'volume.json';  // the file's name when none was opened
   // What the browser keeps of a volume's sessions beside its file, the newest first when there
@@ -167,9 +277,11 @@
   //                   the files of the picture's steps, within HISTORIA
   //   zuno.dono:NAME  the tab that writes it (abas, below)
   // and zuno.ultimo, the name a new tab starts on; a tab's own, for its reload, is in
-  // sessionStorage. Off, only that it is off is kept (zuno.guarda = '0').
-  const CHAVE = {ligada: 'zuno.guarda', volume: 'zuno.v:', historia: 'zuno.h:', dono: 'zuno.dono:',
-                 ultimo: 'zuno.ultimo', trava: 'zuno.volume:', velhas: ['zuno.volume', 'zuno.nome']};
+  // sessionStorage. Off, only that it is off is kept (zuno.guarda = '0'). On or off, zuno.leitor
+  // keeps the mode for screen readers ('1' on).
+  const CHAVE = {ligada: 'zuno.guarda', leitor: 'zuno.leitor', volume: 'zuno.v:', historia: 'zuno.h:',
+                 dono: 'zuno.dono:', ultimo: 'zuno.ultimo', trava: 'zuno.volume:',
+                 velhas: ['zuno.volume', 'zuno.nome']};
   const guarda = {
     ligada() {
       try {
@@ -305,12 +417,13 @@
       } catch (e) { /* nothing was kept */ }
     },
 
-    // Every volume kept, and what goes with them: only that the storage is off stays.
+    // Every volume kept, and what goes with them: only that the storage is off stays, and the
+    // mode for screen readers.
     esquecetudo() {
       try {
         for (let i = localStorage.length - 1; i >= 0; i--) {
           const k = localStorage.key(i);
-          if (k && k.startsWith('zuno') && k !== CHAVE.ligada) localStorage.removeItem(k);
+          if (k && k.startsWith('zuno') && k !== CHAVE.ligada && k !== CHAVE.leitor) localStorage.removeItem(k);
         }
         sessionStorage.removeItem(CHAVE.ultimo);
       } catch (e) { /* nothing was kept */ }
@@ -448,6 +561,34 @@
     },
   };
 
+  // ---- Where the focus goes ----
+  //
+  // After a control's action a click of the pointer gives the keys back to the terminal, as a
+  // terminal's page does; a key (Enter, Space) leaves the focus on the control, where the
+  // student is. A control that goes, or can no longer be used, hands the focus on to the next
+  // one that can (or the one before it), never to the page's body.
+  let apontou = false;  // the last press was the pointer's, not a key's
+  document.addEventListener('pointerdown', () => {
+    apontou = true;
+  }, true);
+  document.addEventListener('keydown', () => {
+    apontou = false;
+  }, true);
+  function devolvefoco() {
+    if (apontou) term.focus();
+  }
+  const focaveis = () => [...document.querySelectorAll('button, input, select, textarea, [tabindex]')]
+    .filter((el) => !el.disabled && el.tabIndex >= 0 && !el.hidden && el.offsetParent !== null);
+  // `el` is about to go or to be disabled: while it has the focus, the focus goes on.
+  function passafoco(el) {
+    if (!el.contains(document.activeElement)) return;
+    const todos = focaveis().filter((f) => f === document.activeElement || !el.contains(f));
+    const aqui = todos.indexOf(document.activeElement);
+    const fora = (f) => !el.contains(f);
+    const alvo = todos.slice(aqui + 1).find(fora) || todos.slice(0, aqui).reverse().find(fora);
+    if (alvo) alvo.focus();
+  }
+
   // The page's lines in the terminal and its notices beside the controls.
   const avisos = document.getElementById('avisos');
 
@@ -456,7 +597,10 @@
   function avisa(chave, texto, botoes = []) {
     const velho = [...avisos.children].find((e) => e.dataset.aviso === chave);
     if (!texto) {
-      if (velho) velho.remove();
+      if (velho) {
+        passafoco(velho);
+        velho.remove();
+      }
       return;
     }
     const p = document.createElement('p');
@@ -467,11 +611,12 @@
       b.type = 'button';
       b.textContent = rotulo;
       b.addEventListener('click', () => {
-        term.focus();  // what is typed next is the terminal's, as after the volume's controls
+        devolvefoco();
         fn();
       });
       p.append(' ', b);
     }
+    if (velho) passafoco(velho);
     if (velho) velho.replaceWith(p);
     else avisos.append(p);
   }
@@ -542,15 +687,20 @@
               }
               return;
             }
-            if (s !== programa.atual) s.saida.push(bytes);
-            else term.write(bytes);
+            if (s !== programa.atual) {
+              s.saida.push(bytes);
+            } else {
+              term.write(bytes);
+              fala.escreve(bytes);
+            }
           },
           // The program's line editor (platform/web/editor_web.cpp).
           desenha: (bytes) => term.write(bytes),
           colunas: () => term.cols,
           linhas: () => term.rows,
-          comecaleitura: () => {
+          comecaleitura: (prompt) => {
             if (s !== programa.atual) programa.assume(s);
+            fala.pergunta(prompt);
           },
           temteclas: () => editor.temteclas(),
           leteclas: (maximo, da) => programa.leteclas(s, maximo, da),
@@ -648,11 +798,18 @@
         }
       }
       programa.mostraguardados();
-      for (const b of s.saida) term.write(b);
+      for (const b of s.saida) {
+        term.write(b);
+        fala.escreve(b);
+      }
       s.saida = [];
       // In the terminal's own colour, not the welcome line's: the prompt that follows, standard
       // output, asks for that colour anyway.
-      if (s.aviso) term.write('\x1b[39m' + programa.limpa(s.aviso, s.modulo));
+      if (s.aviso) {
+        const aviso = programa.limpa(s.aviso, s.modulo);
+        term.write('\x1b[39m' + aviso);
+        fala.texto(aviso);
+      }
       programa.soltateclas(s);
     },
 
@@ -835,7 +992,7 @@
       }
       const s = programa.atual;
       if (!s || !s.esperando) {
-        term.resize(colunas, LINHAS);
+        term.resize(colunas, term.rows);
         return;
       }
       programa.proxima = colunas;
@@ -845,11 +1002,11 @@
       } catch (e) {  // the program has stopped: the terminal changes alone
         programa.proxima = undefined;
         editor.segura(false);
-        term.resize(colunas, LINHAS);
+        term.resize(colunas, term.rows);
         return;
       }
       term.write('', () => {
-        term.resize(programa.proxima, LINHAS);
+        term.resize(programa.proxima, term.rows);
         programa.proxima = undefined;
         if (s === programa.atual && s.esperando) s.modulo._zuno_redimensiona();
         editor.segura(false);
@@ -877,8 +1034,13 @@
     // typed while a read waits, else at the cursor; among the notices while no program has
     // loaded to show them.
     linha(texto, m = programa.mostrada && programa.mostrada.modulo) {
-      if (m) editor.mostra(programa.limpa(texto, m));
-      else avisa('linha', texto.trim());
+      if (!m) {
+        avisa('linha', texto.trim());
+        return;
+      }
+      const limpo = programa.limpa(texto, m);
+      editor.mostra(limpo);
+      fala.texto(limpo);
     },
 
     // What Enter does next, in the terminal's own colour: a session on the kept volume, or on
@@ -887,11 +1049,13 @@
       programa.atual = null;
       programa.gravahistoria(programa.mostrada);
       const s = programa.mostrada;
-      term.write(!guarda.ligada()
+      const fim = !guarda.ligada()
         ? 'Sessão encerrada. Tecle Enter para outra, num volume vazio; baixe este antes.\r\n'
         : s && !s.escreve
           ? 'Sessão encerrada. Tecle Enter para outra, neste volume como a outra aba o guarda.\r\n'
-          : 'Sessão encerrada. Tecle Enter para outra, neste volume (guardado no navegador).\r\n');
+          : 'Sessão encerrada. Tecle Enter para outra, neste volume (guardado no navegador).\r\n';
+      term.write(fim);
+      fala.texto(fim);
       editor.esperaenter(() => programa.comeca());
     },
 
@@ -901,7 +1065,9 @@
       s.falhou = true;
       if (s !== programa.atual) return;
       programa.atual = null;
-      term.write('\r\n\x1b[91mO programa parou com um erro interno.\x1b[39m\r\n');
+      const erro = '\r\n\x1b[91mO programa parou com um erro interno.\x1b[39m\r\n';
+      term.write(erro);
+      fala.texto(erro);
       editor.esperaenter(() => programa.comeca());
     },
 
@@ -925,7 +1091,7 @@
         abre.setAttribute('aria-label', `Abrir ${v.nome}`);
         abre.disabled = v.nome === aberto;
         abre.addEventListener('click', () => {
-          term.focus();
+          devolvefoco();
           const k = guarda.le(v.nome);
           if (k && programa.deixa()) programa.inicia(k, (mensagem) => programa.linha(mensagem));
         });
@@ -950,7 +1116,19 @@
         li.append(' ', abre, ' ', tira);
         return li;
       });
-      document.getElementById('guardados-lista').replaceChildren(...itens);
+      // The focus stays on the same button of the same volume, or the next one that can be used.
+      const ul = document.getElementById('guardados-lista');
+      const f = document.activeElement;
+      const antes = ul.contains(f) && f.closest('li')
+        ? {nome: f.closest('li').dataset.nome, texto: f.textContent} : null;
+      if (antes) passafoco(ul);
+      ul.replaceChildren(...itens);
+      if (antes) {
+        const li = itens.find((i) => i.dataset.nome === antes.nome);
+        const b = li && [...li.querySelectorAll('button')].filter((x) => !x.disabled);
+        const alvo = b && (b.find((x) => x.textContent === antes.texto) || b[0]);
+        if (alvo) alvo.focus();
+      }
     },
 
     // The address of the link control holds the volume as it was: after a change it goes,
@@ -981,7 +1159,7 @@
     a.click();
     programa.solto = false;
     setTimeout(() => URL.revokeObjectURL(a.href), 0);
-    term.focus();
+    devolvefoco();
   });
 
   // The sessions on the volume shown, as `zuno --log` writes them: the text a student hands in,
@@ -998,7 +1176,7 @@
         .replace(/\.json$/i, '') + '-sessao.txt';
     a.click();
     setTimeout(() => URL.revokeObjectURL(a.href), 0);
-    term.focus();
+    devolvefoco();
   });
 
   // An opened file is kept under its own name; where another volume of that name is kept, it
@@ -1009,7 +1187,7 @@
   arquivo.addEventListener('change', () => programa.prepara(async () => {
     const f = arquivo.files[0];
     arquivo.value = '';  // the same file may be opened again
-    term.focus();
+    devolvefoco();
     if (!f || !programa.deixa()) return;
     const bytes = new Uint8Array(await f.arrayBuffer());
     let nome = f.name;
@@ -1024,7 +1202,7 @@
   // A new session on an empty volume, after asking: with the storage on, under a name of its
   // own that no other tab has open, the one shown kept; off, the one shown is lost.
   document.getElementById('novo').addEventListener('click', () => {
-    term.focus();
+    devolvefoco();
     if (!window.confirm(guarda.ligada() && !programa.solto
       ? 'Começar uma nova sessão num volume vazio? O volume de agora fica guardado neste navegador.'
       : 'Começar uma nova sessão num volume vazio? O volume de agora se perde, a menos que você o tenha baixado.')) return;
@@ -1069,7 +1247,7 @@
   ligada.checked = guarda.ligada();
   ligada.addEventListener('change', () => {
     const s = programa.mostrada;
-    term.focus();  // before any wait: keys typed next are the terminal's
+    devolvefoco();  // before any wait: keys typed next are the terminal's
     if (!ligada.checked) {
       const n = guarda.lista().length;
       if (n && !window.confirm(`Deixar de guardar volumes neste navegador? ${n === 1 ? 'O volume guardado'
@@ -1089,18 +1267,29 @@
     programa.mostraguardados();
   });
 
-  // The window's size, at a change of it (a phone turned, too), once a frame at most.
+  // The window's size, at a change of it (a phone turned, too, and its soft keyboard opened or
+  // closed), once a frame at most.
   let medindo = false;
-  window.addEventListener('resize', () => {
+  function mede() {
     if (medindo) return;
     medindo = true;
     requestAnimationFrame(() => {
       medindo = false;
       const t = tamanho(document.documentElement.clientWidth, document.documentElement.clientHeight);
+      document.querySelector('main').toggleAttribute('data-aolado', t.aolado);
       if (t.fonte !== term.options.fontSize) term.options.fontSize = t.fonte;
+      const linhas = linhasquecabem();
+      if (linhas !== term.rows) term.resize(term.cols, linhas);
       if (t.colunas !== (programa.proxima ?? term.cols)) programa.redimensiona(t.colunas);
     });
-  });
+  }
+  window.addEventListener('resize', mede);
+  // The key row's height, which the page's end keeps clear (--teclado in pagina.css).
+  const teclado = document.getElementById('teclado');
+  new ResizeObserver(() => {
+    document.documentElement.style.setProperty('--teclado', `${teclado.offsetHeight}px`);
+    mede();
+  }).observe(teclado);
 
   // Copy and paste as in a desktop terminal: Ctrl-C copies when text is selected (and does not
   // interrupt; the selection goes, so that the next Ctrl-C does), Ctrl-Shift-C and Ctrl-Insert
@@ -1108,8 +1297,6 @@
   // no permission, given the terminal's selection.
   // F6 leaves the terminal for the first control after it, Shift-F6 for the last one before
   // it (the terminal keeps Tab for completion), as the line under it says.
-  const focaveis = () => [...document.querySelectorAll('button, input, select, textarea, [tabindex]')]
-    .filter((el) => !el.disabled && el.tabIndex >= 0 && !el.hidden && el.offsetParent !== null);
   function saidoterminal(antes) {
     const todos = focaveis();
     const aqui = todos.indexOf(term.textarea);
@@ -1172,20 +1359,44 @@
   // typed, where the terminal's text box follows the cursor, kept in sight above the key row.
   if (window.visualViewport) {
     window.visualViewport.addEventListener('resize', () => {
+      mede();
       if (document.activeElement === term.textarea) term.textarea.scrollIntoView({block: 'nearest'});
     });
   }
+  // A key typed: once what it drew is on screen, the row being typed is in sight, wherever the
+  // page was scrolled to.
+  let digitou = false;
+  term.onData(() => {
+    digitou = document.activeElement === term.textarea;
+  });
+  term.onWriteParsed(() => {
+    if (!digitou) return;
+    digitou = false;
+    term.textarea.scrollIntoView({block: 'nearest'});
+  });
 
   // The guide's example, pasted into the terminal as a person would paste it.
   document.getElementById('cola').addEventListener('click', () => {
     term.paste(document.getElementById('guia-exemplo').textContent + '\n');
-    term.focus();
+    devolvefoco();
   });
 
-  // xterm.js's mode for screen readers: the rows as text they can read, and what comes said.
+  // The mode for screen readers (fala, above): on from the moment the student turns it on, in
+  // every session after it, until turned off; the choice is kept by the browser apart from the
+  // volumes, so that forgetting them keeps it.
   const leitor = document.getElementById('leitor');
+  const comleitor = () => {
+    try {
+      return localStorage.getItem(CHAVE.leitor) === '1';
+    } catch (e) {
+      return false;
+    }
+  };
+  leitor.checked = comleitor();
+  fala.liga(leitor.checked);
   leitor.addEventListener('change', () => {
-    term.options.screenReaderMode = leitor.checked;
+    fala.liga(leitor.checked);
+    guarda.poe(CHAVE.leitor, leitor.checked ? '1' : '0');
   });
 
   const disco = new ZunoDisco(document.getElementById('disco'));
@@ -1355,7 +1566,7 @@
     // Copied, the terminal has the keys again; otherwise the address stays selected, to copy.
     avisa('link', copiado ? 'Endereço do volume copiado: cole-o onde quiser mandá-lo.'
                           : 'Copie o endereço do volume (Ctrl-C) e cole-o onde quiser mandá-lo.');
-    if (copiado) term.focus();
+    if (copiado) devolvefoco();
   });
 
   // The first session: the link's volume, or the one the browser keeps. A reload goes on with

@@ -14,7 +14,9 @@
 //                           the page runs main with --log); bytes is a copy
 //   desenha(bytes)          the editor's drawing, for the terminal as it is
 //   colunas(), linhas()     the terminal's width and height (TIOCGWINSZ, and each read's width)
-//   comecaleitura()         a read starts (the page's terminal is this session's from now on)
+//   comecaleitura(prompt, comando)
+//                           a read starts (the page's terminal is this session's from now on),
+//                           with its prompt's bytes, and whether it reads a command line
 //   temteclas()             whether keys are waiting
 //   leteclas(maximo, da)    keys: da(bytes) is called once, at once when keys are waiting or
 //                           when they come, with at most `maximo` bytes of whole characters
@@ -82,8 +84,8 @@ EM_JS(int, zuno_linhas, (), {
     return Module.linhas();
 });
 
-EM_JS(void, zuno_comecaleitura, (), {
-    Module.comecaleitura();
+EM_JS(void, zuno_comecaleitura, (const char* prompt, std::size_t n, int comando), {
+    Module.comecaleitura(HEAPU8.slice(prompt, prompt + n), comando !== 0);
 });
 
 // clang-format on
@@ -214,7 +216,7 @@ bool esperatecla(int, void (*antes)()) {
 
 leitura editorlelinha(const std::string& prompt, bool comando, std::string& linha) {
     if (!editor) editor = new editorpagina(completafn, linhas, saidautf8());
-    zuno_comecaleitura();
+    zuno_comecaleitura(prompt.data(), prompt.size(), comando ? 1 : 0);
     // Nothing typed ahead: the read waits from the start, and what the save writes comes
     // before the prompt, as natively it comes before the next one.
     bool aguardou = !zuno_temteclas();

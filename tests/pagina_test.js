@@ -1269,6 +1269,26 @@ function fileiras(linha, colunas) {
   return r;
 }
 
+// The rows that the program breaks `linha` into on a terminal `colunas` wide: before a word that
+// would pass the edge and fits on a row of its own; the terminal cuts the rest.
+function quebradas(linha, colunas) {
+  const r = [];
+  let f = '';
+  const largura = (t) => [...t].length;
+  for (const w of linha.split(' ')) {
+    if (f === '') {
+      f = w;
+    } else if (largura(f) + 1 + largura(w) > colunas && largura(f) < colunas && largura(w) <= colunas) {
+      r.push(f);
+      f = w;
+    } else {
+      f += ' ' + w;
+    }
+  }
+  r.push(f);
+  return r.flatMap((x) => fileiras(x, colunas).filter((y) => y !== ''));
+}
+
 // PASSOS on a terminal `colunas` wide: what each step waits for is the last row of its line.
 function passosem(colunas) {
   return PASSOS.map(([teclas, linha, acima]) => {
@@ -1277,7 +1297,7 @@ function passosem(colunas) {
       return [teclas, r[r.length - 1], r[r.length - 2]];
     }
     const ultima = (l) => (l === undefined || [...l].length <= colunas ? l
-      : fileiras(l, colunas).filter((f) => f !== '').pop());
+      : quebradas(l, colunas).pop());
     return acima === undefined ? [teclas, ultima(linha)] : [teclas, ultima(linha), ultima(acima)];
   });
 }
@@ -1419,8 +1439,8 @@ test('a resize mid-line draws the line once at the new width; the keys typed mea
     assert.equal(await p.le(() => window.limpezas), 2, 'one drawing for the resize, one for the c');
     await p.tecla('Enter');
     await p.linhaatual('#');
-    const y = (await p.cursor()).y - 1;  // wrapped by the terminal at the new width
-    assert.equal(await p.le((f) => window.zunoteste.logica(f), y), 'Erro: Linha muito longa (maximo 59 caracteres)');
+    const y = (await p.cursor()).y - 1;  // broken at a space at the new width
+    assert.deepEqual(await p.linhas(y - 1, y + 1), quebradas('Erro: Linha muito longa (maximo 59 caracteres)', colunas));
   } finally {
     await p.fecha();
   }

@@ -672,6 +672,77 @@ class Redimensiona(TelaTeste):
         self.assertEqual(t.linhas()[y:y + 2], ["#" + "a" * 100 + "||", ""])
 
 
+class Estreita(TelaTeste):
+    """A line wider than the terminal breaks at a space, never inside a word; the log keeps it
+    whole, as a pipe does."""
+
+    RELOGIO = "--clock=1999-03-05 09:07"
+    # A name of 4 characters and 6 bytes: its row of the listing is 40 columns, 42 bytes.
+    ARQUIVOS = ["criaa carta.txt", "600", "criad docs", "criaa ma\u00e7\u00e3.txt", "70"]
+
+    def texto(self, linhas):
+        """What the last of `linhas` prints into a pipe, with the same clock."""
+        r = subprocess.run([ZUNO, self.RELOGIO], input="".join(l + "\n" for l in linhas).encode(),
+                           capture_output=True, env={"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"})
+        return r.stdout.decode().split("#")[-2]
+
+    def confere(self, fileiras, texto, colunas):
+        """The rows of the screen show the lines of `texto` broken at spaces alone: read back with
+        a space between them each line's words are its words, none of them cut, and each row
+        ends where the next word would have passed the edge."""
+        y = 0
+        for linha in texto.split("\n")[:-1]:
+            palavras, lidas, primeira = linha.split(), [], y
+            while y == primeira or len(lidas) < len(palavras):
+                self.assertLess(y, len(fileiras), "%r is not all on screen" % linha)
+                lidas += fileiras[y].split()
+                y += 1
+            self.assertEqual(lidas, palavras, "rows %d to %d" % (primeira, y - 1))
+            for a, b in zip(fileiras[primeira:y], fileiras[primeira + 1:y]):
+                self.assertGreater(len(a) + 1 + len(b.split()[0]), colunas,
+                                   "a break before %r, which fitted after %r" % (b, a))
+        self.assertEqual(y, len(fileiras), "rows below the text")
+
+    @simples
+    def test_the_help_and_the_listings_totals_break_at_spaces(self):
+        for colunas in (40, 43, 52, 80):
+            t = self.abre(colunas=colunas, programa=["ZUNO", self.RELOGIO])
+            for linha, depois in zip(self.ARQUIVOS, ["Digite o tamanho do arquivo: ", "#", "#",
+                                                    "Digite o tamanho do arquivo: ", "#"]):
+                t.comando(linha, depois)
+            for comando in ("ajuda", "verd"):
+                with self.subTest(colunas=colunas, comando=comando):
+                    t.comando("clear")
+                    t.comando(comando)
+                    self.assertEqual(t.linha(0), "#" + comando)
+                    fileiras = t.linhas()[1:t.tela.cursor.y]
+                    texto = self.texto(self.ARQUIVOS + [comando])
+                    self.confere(fileiras, texto, colunas)
+                    if colunas == 80:  # every line fits: the screen is the text, line for line
+                        self.assertEqual(fileiras, [l.expandtabs().rstrip()
+                                                    for l in texto.split("\n")[:-1]])
+
+    def test_the_log_keeps_every_line_whole(self):
+        pasta = self.pasta()
+        t = Tela(None, pasta, colunas=43, programa=["ZUNO", "--log=s.log", self.RELOGIO])
+        self.addCleanup(t.fecha)
+        t.prompt()
+        t.comando("criad docs")
+        t.comando("ajuda")
+        t.comando("verd")
+        self.assertIn("livres", t.linhas())  # broken on the screen
+        t.comando("shutdown", "")
+        self.assertEqual(t.termina(), 0)
+        with open(os.path.join(pasta, "s.log"), "rb") as f:
+            registro = f.read()
+        with open(os.path.join(pasta, "linhas"), "w") as f:
+            f.write("criad docs\najuda\nverd\nshutdown\n")
+        eco = subprocess.run([ZUNO, "--echo", self.RELOGIO, "linhas"], cwd=pasta,
+                             capture_output=True, env={"PATH": "/usr/bin:/bin",
+                                                       "LANG": "C.UTF-8"}).stdout
+        self.assertEqual(registro, b"=== zuno: sessao de 1999-03-05 09:07:00 ===\n" + eco)
+
+
 class Hospedeiro(TelaTeste):
     # Keys that readline, or a shell built on it, binds to commands that read the host: its
     # users, names, variables, commands, files and globs. Each leaves the line as typed and

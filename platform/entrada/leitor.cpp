@@ -115,6 +115,7 @@ bool leitor::garante(std::size_t n) {
             bruto += linha;
             bruto += '\n';
             semnul = semnul && linha.find('\0') == std::string::npos;
+            zeracoluna();  // the editor has shown the line and its Enter
             continue;
         }
         // Whoever is typing sees everything written before we wait. A script that hands over to
@@ -167,6 +168,7 @@ bool leitor::garante(std::size_t n) {
             return false;
         }
         ultimolido = bruto.back();
+        if (interativo && ultimolido == '\n') zeracoluna();  // the terminal echoed the Enter
     }
     return true;
 }

@@ -16,14 +16,6 @@
 
 namespace zuno {
 
-// Where the escape sequence that begins at s[i], an ESC, ends: the prompt's colours that take
-// no column, the keys that come from the terminal. A CSI (ESC [) runs through its parameter
-// and intermediate bytes (20 to 3F) to its final byte (40 to 7E), which it takes; an SS3
-// (ESC O) takes one byte more; any other ESC the byte after it. A sequence cut short by the
-// end, or by a byte that cannot stand in it, ends there.
-//   "\x1b[1;5Dx" at 0 -> 6   "\x1bOPx" -> 3   "\x1bbx" -> 2   "\x1b[1" -> 4   "\x1b[\r" -> 2
-std::size_t fimdoescape(std::string_view s, std::size_t i);
-
 // The characters that end the word Tab completes: blanks alone, so that a path is one word
 // (a backslash or a dot never breaks it).
 extern const char QUEBRAS_TAB[];

@@ -20,38 +20,6 @@ namespace {
 
 using linhas = std::vector<std::string>;
 
-// The one rule of an escape sequence's end: the prompt's colours in both editors, the keys of
-// the page's.
-TEST(Regras, WhereAnEscapeSequenceEnds) {
-    const struct {
-        const char* texto;
-        std::size_t fim;
-    } casos[] = {
-        {"\x1b[33m#", 5},
-        {"\x1b[0;1;33mx", 9},
-        {"\x1b[1;5D", 6},
-        {"\x1b[2~x", 4},
-        {"\x1b[?25h", 6},
-        {"\x1b[ q", 4},
-        {"\x1bOP", 3},
-        {"\x1bO", 2},
-        {"\x1b"
-         "bx",
-         2},
-        {"\x1b\x1b[A", 2},
-        {"\x1b", 1},
-        {"\x1b[", 2},
-        {"\x1b[12", 4},
-        {"\x1b[1\rx", 3},
-        {"\x1b[\x7f", 2},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.texto)));
-        EXPECT_EQ(fimdoescape(c.texto, 0), c.fim);
-    }
-    EXPECT_EQ(fimdoescape("ab\x1b[Kc", 2), 5u);
-}
-
 TEST(Regras, WhatJoinsTheHistory) {
     struct caso {
         linhas antes;

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <strings.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "platform/saida/idioma.h"
+#include "platform/saida/quebra.h"
 #include "platform/saida/texto.h"
 #include "platform/sistema/sinais.h"
 
@@ -48,6 +50,9 @@ namespace {
 std::string* captura = nullptr;  // tests collect here; null: file descriptor `saida`
 int saida = 1;
 void (*antesdesair)() = nullptr;
+
+std::size_t larguradacaptura = 0;  // the width of the terminal that *captura stands for (tests)
+fileira natela;                    // the cursor's row, as the bytes sent to the terminal leave it
 
 bool trocado = false;     // the log's state is the one in place
 char ultimodolog = '\n';  // the last byte of the log written out (its opening line ends one)
@@ -90,6 +95,23 @@ void despeja(const char* p, std::size_t n) {
         p += k;
         n -= static_cast<std::size_t>(k);
     }
+}
+
+// The width of the terminal that stdout is, asked of it now; 0 when it does not say.
+std::size_t larguradatela() {
+    if (captura) return larguradacaptura;
+    struct winsize w {};
+    return ioctl(saida, TIOCGWINSZ, &w) == 0 ? w.ws_col : 0;
+}
+
+// Sends `n` bytes of the screen at `p`, which it may change: on a terminal, with their lines
+// broken at the width that it has now (quebra.h). The log's bytes go out as they are.
+void envia(char* p, std::size_t n) {
+    if (!trocado && modo.terminal && n > 0) {
+        if (const std::size_t largura = larguradatela())
+            quebralinhas(p, n, largura, modo.utf8, natela);
+    }
+    despeja(p, n);
 }
 
 // Text of any source: in the buffer's room, or, longer than the room, sent out after what the
@@ -145,7 +167,11 @@ void poe(std::string_view s) {
     if (s.empty()) return;  // a string_view of nothing may point nowhere
     if (s.size() > static_cast<std::size_t>(pendente + TAM_SAIDA - escrito)) {
         descarrega();
-        if (s.size() > TAM_SAIDA) return despeja(s.data(), s.size());
+        if (s.size() > TAM_SAIDA) {
+            if (trocado || !modo.terminal) return despeja(s.data(), s.size());
+            std::string copia(s);
+            return envia(copia.data(), copia.size());
+        }
     }
     std::memcpy(escrito, s.data(), s.size());
     escrito += s.size();
@@ -227,11 +253,13 @@ modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codes
     return m;
 }
 
-void abretela(const modotela& m, std::string* destino) {
+void abretela(const modotela& m, std::string* destino, std::size_t largura) {
     comregistro = false;
     modo = m;
     defineutf8(m.utf8);
     captura = destino;
+    larguradacaptura = largura;
+    natela = fileira{};
     escrito = pendente;
     rendicao = (m.terminal ? 2 : 0) | (m.utf8 ? 1 : 0);
     fluxo::sgrconsole = sgrdacor(7);
@@ -242,7 +270,7 @@ void antesdedescarregar(void (*antes)()) { antesdesair = antes; }
 
 void descarrega() {
     if (antesdesair && !trocado) antesdesair();
-    despeja(pendente, static_cast<std::size_t>(escrito - pendente));
+    envia(pendente, static_cast<std::size_t>(escrito - pendente));
     escrito = pendente;
     noregistro([] { descarrega(); });
 }
@@ -289,6 +317,8 @@ void falhaes(const char* oque, int erro) {
     std::fprintf(stderr, "zuno: %s: %s\n", traduz(oque), motivo(erro));
     _exit(1);
 }
+
+void zeracoluna() { natela = fileira{}; }
 
 void fechatela() {
     if (modo.cor) poesgr(39);

@@ -8,7 +8,8 @@
 // How that stream is rendered is decided once, by `abretela`:
 //   terminal  console "\r\n" kept as it is; and, unless TERM is unset or "dumb", ESC[H ESC[2J
 //             for clrscr and ANSI colours (only when the colour changes); standard-output text
-//             always in the default colour.
+//             always in the default colour; a line wider than the terminal broken at a space
+//             rather than cut inside a word (descarrega).
 //   plain     no escape sequence at all; console "\r\n" written as "\n".
 //   utf8      the system's own code page 437 characters in format strings are written as UTF-8;
 //             otherwise as their single CP437 bytes, except on a terminal, where they are drawn
@@ -36,14 +37,23 @@ modotela escolhemodo(bool saidaterminal, const char* no_color, const char* codes
                      const char* term);
 
 // Starts the stream in mode `m`. Output goes to file descriptor 1, or, when `captura` is not
-// null, is appended to *captura (for tests). Resets the colour state. Typed text is counted
+// null, is appended to *captura (for tests), which stands for a terminal `largura` columns
+// wide when it is one (0: one that does not say). Resets the colour state. Typed text is counted
 // and measured as `m.utf8` says from then on (texto.h: defineutf8, saidautf8).
-void abretela(const modotela& m, std::string* captura = nullptr);
+void abretela(const modotela& m, std::string* captura = nullptr, std::size_t largura = 0);
 
 // Writes out everything buffered so far. A short write is continued and an interrupted one
 // retried; a write that fails ends the program through falhaes("write error", ...). A closed
 // pipe ends it by SIGPIPE before that, unless SIGPIPE is ignored.
+// On a terminal, a line wider than the terminal is at that moment (TIOCGWINSZ) is broken at a
+// space, never inside a word, by the one rule of quebra.h; into a pipe, a file or the log
+// every byte goes as written.
 void descarrega();
+
+// The terminal's cursor is at the left edge by the terminal's own doing: it, or the line
+// editor, has shown a line that a person typed, and its Enter. What is written next is measured
+// from there when it is broken (descarrega).
+void zeracoluna();
 
 // From now on all that the stream writes is written a second time, to file descriptor `fd` (or
 // appended to *captura, for tests), as the plain mode renders it into a pipe: no escape

@@ -70,6 +70,31 @@ TEST(Console, ALogIsThePlainRenderingBesideTheTerminals) {
     }
 }
 
+// A line wider than the terminal breaks at a space on its screen (quebra.h), in what the buffer
+// holds and in a text longer than the whole buffer alike; the log has every line as written, and
+// so has a terminal that does not say its width.
+TEST(Console, ALineWiderThanTheTerminalBreaksOnItsScreenAlone) {
+    const std::string totais = "       1 arquivo(s)       130048 bytes livres\n";  // 45 columns
+    const std::string linha = "verd [path]              -> mostra diretorio\n";    // 44
+    std::string longo;
+    while (longo.size() <= TAM_SAIDA) longo += linha;
+    std::string quebrado;
+    for (std::size_t i = 0; i < longo.size(); i += linha.size())
+        quebrado += "verd [path]              -> mostra\ndiretorio\n";
+    for (const std::size_t largura : {43, 0}) {
+        SCOPED_TRACE(largura);
+        std::string tela, registro;
+        abretela(escolhemodo(true, "1", "UTF-8", "xterm"), &tela, largura);
+        abreregistro(-1, "s.log", &registro);
+        printf("     %3i arquivo(s)       %6li bytes livres\n"_f, 1, 130048L);
+        escrevetexto(longo);
+        fechatela();
+        EXPECT_EQ(registro, totais + longo);
+        if (largura) EXPECT_EQ(tela, "       1 arquivo(s)       130048 bytes\nlivres\n" + quebrado);
+        else EXPECT_EQ(tela, totais + longo);
+    }
+}
+
 // A log that cannot be written is told once and ends; the screen goes on.
 TEST(Console, ALogThatFailsEndsAndTheScreenGoesOn) {
     std::FILE* cheio = std::fopen("/dev/full", "w");

@@ -147,6 +147,15 @@ std::size_t controleem(std::string_view s, std::size_t i, bool utf8) noexcept {
     return c1 ? 2 : 0;
 }
 
+std::size_t fimdoescape(std::string_view s, std::size_t i) {
+    if (i + 1 >= s.size()) return s.size();
+    if (s[i + 1] == 'O') return std::min(s.size(), i + 3);
+    if (s[i + 1] != '[') return i + 2;
+    std::size_t fim = i + 2;
+    while (fim < s.size() && s[fim] >= 0x20 && s[fim] <= 0x3F) ++fim;
+    return fim < s.size() && s[fim] >= 0x40 && s[fim] <= 0x7E ? fim + 1 : fim;
+}
+
 void defineutf8(bool utf8) { regrasutf8 = utf8; }
 
 bool saidautf8() { return regrasutf8; }

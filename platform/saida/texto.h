@@ -41,6 +41,14 @@ std::size_t bytesdocaractere(std::string_view s);
 //   ("\xC3\xA7", 0, utf8) -> 0   ("\x9B", 0, utf8) -> 0 (no character: not a C1 control)
 std::size_t controleem(std::string_view s, std::size_t i, bool utf8) noexcept;
 
+// Where the escape sequence that begins at s[i], an ESC, ends: the colours of the stream and of
+// the prompt, which take no column, the keys that come from the terminal. A CSI (ESC [) runs
+// through its parameter and intermediate bytes (20 to 3F) to its final byte (40 to 7E), which
+// it takes; an SS3 (ESC O) takes one byte more; any other ESC the byte after it. A sequence cut
+// short by the end, or by a byte that cannot stand in it, ends there.
+//   "\x1b[1;5Dx" at 0 -> 6   "\x1bOPx" -> 3   "\x1bbx" -> 2   "\x1b[1" -> 4   "\x1b[\r" -> 2
+std::size_t fimdoescape(std::string_view s, std::size_t i);
+
 // Whether every character of two bytes from C2 to CB (U+0080 to U+02FF: the Latin letters with
 // their marks) takes one column under the UTF-8 rules, as the C library says.
 bool latinasdeumacoluna() noexcept;

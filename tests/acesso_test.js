@@ -239,6 +239,22 @@ test('a finger drags the terminal back through its history, and forth again', as
   }
 });
 
+test('the scroll bar stands beside the last column, not over it', async () => {
+  const p = await Pagina.abre(endereco);
+  try {
+    for (let i = 0; i < 2; i++) await p.comando('ajuda');
+    const r = await p.le(() => {
+      const b = document.querySelector('#terminal .xterm-scrollbar.xterm-vertical').getBoundingClientRect();
+      const t = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
+      const caixa = document.getElementById('terminal').getBoundingClientRect();
+      return {barra: [b.left, b.right], tela: t.right, caixa: caixa.right, largura: b.width};
+    });
+    assert.ok(r.largura > 0 && r.barra[0] >= r.tela && r.barra[1] <= r.caixa, JSON.stringify(r));
+  } finally {
+    await p.fecha();
+  }
+});
+
 // The controls of the page (the picture's are its own test's) whose box is under 44 x 44 CSS
 // pixels, a checkbox by its label, which a finger presses too.
 function pequenos() {

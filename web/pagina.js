@@ -35,7 +35,7 @@
   const FONTE = {menor: 14, maior: 24, familia: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace'};
   const COLUNAS = {mais: 80, menos: 40};
   const LINHAS = 25;
-  const MOLDURA = 16 + 8;       // #terminal's padding, and a margin
+  const MOLDURA = 18 + 6;       // #terminal's padding (its scroll bar's in it), and a margin
   const AOLADO = 16 + 320;      // the gap and the picture's least width (disco.css)
   const ALTURA = 1.2;           // a row's height per pixel of font, about
   const ACIMA = 16 + 16 + 48;   // the page's padding, the terminal's, the controls under it

@@ -4,12 +4,15 @@
 // the colours against what they sit on. Every step waits for a state of the page, never for a
 // fixed time.
 //
-// Usage: node acesso_test.js SITE   (puppeteer-core and axe-core on NODE_PATH)
+// Usage: node acesso_test.js SITE   (puppeteer-core and axe-core on NODE_PATH; FIREFOX=PATH for
+// Firefox, where what only Chromium's protocol does is skipped: touch, the accessibility tree)
 'use strict';
 
 const assert = require('node:assert/strict');
 const {test, before, after} = require('node:test');
-const {comeca, termina, erros, Pagina} = require('./pagina_comum.js');
+const {comeca, termina, erros, Pagina, FIREFOX} = require('./pagina_comum.js');
+
+const SOCHROMIUM = FIREFOX ? 'touch and the accessibility tree are Chromium\'s protocol alone' : false;
 
 let endereco;
 before(async () => ({endereco} = await comeca()));
@@ -57,11 +60,13 @@ test('a screen reader hears each line once: the output, the size question, the m
                               'Mapa dos 256 grânulos: 3 usados, 253 livres. Usados: 0 a 2.', '#']);
     // The accessibility tree holds each line once, and no piece of one: the terminal's rows
     // are the log's alone.
-    const nomes = await nomesdaarvore(p);
-    const junto = (t) => t.replace(/\s+/g, ' ').trim();  // as a reader says it
-    for (const l of verd) assert.equal(nomes.filter((n) => junto(n) === junto(l)).length, 1, `${l}\n${nomes.join('\n')}`);
-    for (const pedaco of ['#v', '#ve', '#ver', '#verd', '▓']) {
-      assert.ok(!nomes.some((n) => n.startsWith(pedaco)), `${pedaco} in\n${nomes.join('\n')}`);
+    if (!FIREFOX) {
+      const nomes = await nomesdaarvore(p);
+      const junto = (t) => t.replace(/\s+/g, ' ').trim();  // as a reader says it
+      for (const l of verd) assert.equal(nomes.filter((n) => junto(n) === junto(l)).length, 1, `${l}\n${nomes.join('\n')}`);
+      for (const pedaco of ['#v', '#ve', '#ver', '#verd', '▓']) {
+        assert.ok(!nomes.some((n) => n.startsWith(pedaco)), `${pedaco} in\n${nomes.join('\n')}`);
+      }
     }
     assert.equal(await p.le(() => document.getElementById('falado').getAttribute('aria-live')), 'polite');
 
@@ -134,13 +139,13 @@ test('the focus stays where the keys are: a checkbox, a download by Enter; a cli
     const foco = () => p.le(() => document.activeElement.id || document.activeElement.tagName);
     // The storage control by Space: on, and the focus on it still.
     await p.page.focus('#guarda');
-    await p.tecla('Space');
+    await p.tecla(' ');
     await p.espera('the storage on', () => document.getElementById('guarda').checked);
     assert.equal(await foco(), 'guarda');
     await p.page.focus('#leitor');
-    await p.tecla('Space');
+    await p.tecla(' ');
     assert.equal(await foco(), 'leitor');
-    await p.tecla('Space');
+    await p.tecla(' ');
     // A download by Enter: the focus stays on its button.
     await p.page.focus('#baixa');
     await p.tecla('Enter');
@@ -173,7 +178,7 @@ test('the typed line in sight at 200% zoom and on a phone either way round', asy
     {width: 844, height: 390, hasTouch: true, isMobile: true},    // a phone on its side
     {width: 390, height: 844, hasTouch: true, isMobile: true},    // a phone upright
   ];
-  for (const v of tamanhos) {
+  for (const v of tamanhos.filter((t) => !(FIREFOX && t.hasTouch))) {
     const p = await Pagina.abre(endereco);
     try {
       await p.page.setViewport(v);
@@ -223,7 +228,7 @@ async function arrasta(p, passo, vezes) {
   }
 }
 
-test('a finger drags the terminal back through its history, and forth again', async () => {
+test('a finger drags the terminal back through its history, and forth again', {skip: SOCHROMIUM}, async () => {
   const p = await Pagina.abre(endereco);
   try {
     await telefone(p);
@@ -268,7 +273,8 @@ function pequenos() {
   return r;
 }
 
-test('on a phone: the picture right under the terminal, every control a finger\'s size, nothing under the key row, no F6', async () => {
+test('on a phone: the picture right under the terminal, every control a finger\'s size, nothing under the key row, no F6',
+     {skip: SOCHROMIUM}, async () => {
   const p = await Pagina.abre(endereco);
   try {
     for (const [largura, altura] of [[390, 844], [320, 640], [844, 390]]) {
@@ -331,6 +337,7 @@ test('colours hold: the dim hint as a colour that reads, the phone\'s keys again
     assert.ok(dica.dim, 'the hint is drawn dim');
     assert.equal(dica.opacidade, '1');
     assert.ok(contraste(dica.cor, dica.fundo) >= 4.5, JSON.stringify(dica));
+    if (FIREFOX) return;
     await telefone(p);
     const tecla = await p.le(() => {
       const b = document.querySelector('#teclado button');
@@ -345,7 +352,7 @@ test('colours hold: the dim hint as a colour that reads, the phone\'s keys again
   }
 });
 
-test('reduced motion: the cursor does not blink', async () => {
+test('reduced motion: the cursor does not blink', {skip: FIREFOX ? 'media emulation is Chromium\'s protocol alone' : false}, async () => {
   const p = await Pagina.abre(endereco);
   try {
     assert.equal(await p.le(() => window.zunoTerminal.options.cursorBlink), true);
@@ -373,6 +380,7 @@ test('axe finds nothing serious at a laptop\'s size and at a phone\'s', async ()
     await p.comando('criad docs');
     await p.page.click('#leitor');
     assert.deepEqual(await axe(p), []);
+    if (FIREFOX) return;
     await telefone(p);
     assert.deepEqual(await axe(p), []);
   } finally {

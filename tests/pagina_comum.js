@@ -58,10 +58,20 @@ function serve(site) {
 let navegador, servidor, perfil, endereco, baixados;
 const erros = [];  // every page error and console error of every page opened
 
+// FIREFOX=PATH: the tests drive that Firefox (through WebDriver BiDi) instead of Chromium; what
+// only Chromium's protocol does (downloads to a folder, touch, the accessibility tree, a slower
+// CPU) a test then skips.
+const FIREFOX = process.env.FIREFOX || '';
+
 // Starts the server and the browser, for a test file's before(); {navegador, endereco}.
 async function comeca() {
   servidor = await serve(SITE);
   endereco = `http://127.0.0.1:${servidor.address().port}/`;
+  if (FIREFOX) {
+    navegador = await puppeteer.launch({browser: 'firefox', executablePath: FIREFOX, headless: true,
+                                        defaultViewport: {width: 900, height: 640}});
+    return {navegador, endereco};
+  }
   perfil = fs.mkdtempSync(path.join(os.tmpdir(), 'zuno-chromium-'));
   const opcoes = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update',
@@ -150,7 +160,7 @@ class Pagina {
   static async abre(url, comovem = false, contexto = navegador) {
     const p = new Pagina();
     p.page = await contexto.newPage();
-    if (LENTO > 1) await p.page.emulateCPUThrottling(LENTO);
+    if (LENTO > 1 && !FIREFOX) await p.page.emulateCPUThrottling(LENTO);
     await p.page.evaluateOnNewDocument(comovem ? comovemfresco : semguarda);
     // The browser's leave-page question, asked after a change kept nowhere: a test that leaves
     // says yes (one test asks whether it would be asked). The page's own questions are answered
@@ -337,5 +347,5 @@ function arquivo(nome, bytes) {
   return f;
 }
 
-module.exports = {SITE, PROGRAMA, LENTO, PRAZO, comeca, termina, pedidos, pasta, erros, arquivo,
+module.exports = {SITE, PROGRAMA, LENTO, PRAZO, FIREFOX, comeca, termina, pedidos, pasta, erros, arquivo,
                   leitores, semguarda, Pagina, BANNER};

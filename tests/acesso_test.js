@@ -160,6 +160,25 @@ test('the focus stays where the keys are: a checkbox, a download by Enter; a cli
   }
 });
 
+test('a kept volume opened by Enter: its button can no longer be used, and the focus goes on to the other\'s', async () => {
+  const p = await Pagina.abre(endereco, true);  // the storage on, as it comes
+  try {
+    await p.comando('criad a');
+    await p.novasessao(() => p.page.click('#novo'));
+    await p.comando('criad b');
+    await p.espera('two volumes listed', () => document.querySelectorAll('#guardados-lista li').length === 2);
+    const primeiro = '#guardados-lista li[data-nome="volume.json"] button';
+    await p.page.focus(primeiro);
+    await p.novasessao(() => p.tecla('Enter'));
+    assert.equal(await p.le((b) => document.querySelector(b).disabled, primeiro), true);
+    assert.deepEqual(await p.le(() => [document.activeElement.closest('li')?.dataset.nome, document.activeElement.textContent,
+                                       document.activeElement.disabled]), ['volume-2.json', 'Abrir', false]);
+  } finally {
+    await p.le(() => localStorage.clear()).catch(() => {});
+    await p.fecha();
+  }
+});
+
 // The box of the terminal's row that the cursor is on, and what of the window is seen above the
 // key row (the whole window where there is none).
 function cursornavista() {

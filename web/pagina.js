@@ -1125,8 +1125,9 @@
       ul.replaceChildren(...itens);
       if (antes) {
         const li = itens.find((i) => i.dataset.nome === antes.nome);
-        const b = li && [...li.querySelectorAll('button')].filter((x) => !x.disabled);
-        const alvo = b && (b.find((x) => x.textContent === antes.texto) || b[0]);
+        const b = li ? [...li.querySelectorAll('button')].filter((x) => !x.disabled) : [];
+        const alvo = b.find((x) => x.textContent === antes.texto) || b[0] ||
+          [...ul.querySelectorAll('button')].find((x) => !x.disabled);
         if (alvo) alvo.focus();
       }
     },

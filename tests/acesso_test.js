@@ -382,11 +382,11 @@ test('reduced motion: the cursor does not blink', {skip: FIREFOX ? 'media emulat
   }
 });
 
-// axe-core's serious and critical findings on the page, but for the picture's (its own test's).
+// axe-core's serious and critical findings on the whole page.
 async function axe(p) {
   await p.page.addScriptTag({content: require('axe-core').source});
   return p.le(async () => {
-    const r = await window.axe.run({exclude: [['#disco']]}, {resultTypes: ['violations']});
+    const r = await window.axe.run(document, {resultTypes: ['violations']});
     return r.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
       .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
   });

@@ -41,6 +41,8 @@
 //                  data-passos   the steps of the session so far
 //                  data-vista    "donos" or "tabela", switched by the buttons with
 //                                data-vista-botao
+//   .disco-mudou   the change line, the picture's one live region: written once a step, and
+//                  only when its words change
 'use strict';
 
 class ZunoDisco {
@@ -297,7 +299,9 @@ class ZunoDisco {
     this.anterior = c('button', {type: 'button', texto: 'Anterior', 'aria-label': 'Passo anterior'});
     this.proximo = c('button', {type: 'button', texto: 'Próximo', 'aria-label': 'Próximo passo'});
     this.agora = c('button', {type: 'button', texto: 'Agora', 'aria-label': 'Voltar ao volume de agora'});
-    this.rotulopasso = c('span', {classe: 'disco-rotulopasso', 'aria-live': 'polite'});
+    // Not live: the slider says its step itself (aria-valuetext), and the change line says what
+    // the step did.
+    this.rotulopasso = c('span', {classe: 'disco-rotulopasso'});
     r.append(c('div', {classe: 'disco-passos'},
                c('label', {for: 'disco-passo', texto: 'Passo'}), this.escala,
                this.anterior, this.proximo, this.agora, this.rotulopasso));
@@ -351,15 +355,23 @@ class ZunoDisco {
     this.cadeia.setAttribute('class', 'disco-cadeia');
     this.cadeia.setAttribute('viewBox', '0 0 16 16');
     this.cadeia.setAttribute('aria-hidden', 'true');
+    // Its lines and the step's marks are light (--traco) inside a dark edge (--contorno, the
+    // filter's flood, disco.css): one of the two stands out on every owner's colour and on a
+    // free cell. The edge is a filter over the whole group, so that each arrow stays one path.
     this.cadeia.innerHTML = '<defs><marker id="disco-seta" viewBox="0 0 10 10" refX="9" refY="5" ' +
       'markerWidth="3" markerHeight="3" orient="auto-start-reverse">' +
-      '<path d="M0 0L10 5L0 10z" fill="#ffffff"/></marker></defs><g></g>';
-    // The marks of a step, a picture of their own: the animation of its opacity is the
-    // compositor's alone.
+      '<path d="M0 0L10 5L0 10z"/></marker>' +
+      '<filter id="disco-contorno" filterUnits="userSpaceOnUse" x="-1" y="-1" width="18" height="18">' +
+      '<feMorphology in="SourceAlpha" operator="dilate" radius="0.05" result="largo"/>' +
+      '<feFlood/><feComposite in2="largo" operator="in"/>' +
+      '<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter></defs>' +
+      '<g filter="url(#disco-contorno)"></g>';
+    // The marks of a step, a picture of their own, redrawn at each step without the chain's.
     this.marcas = document.createElementNS(svg, 'svg');
     this.marcas.setAttribute('class', 'disco-cadeia disco-marcas');
     this.marcas.setAttribute('viewBox', '0 0 16 16');
     this.marcas.setAttribute('aria-hidden', 'true');
+    this.marcas.innerHTML = '<g filter="url(#disco-contorno)"></g>';
     corpo.append(this.marcas, this.cadeia);
     grade.append(corpo);
     grade.addEventListener('click', (e) => {
@@ -370,17 +382,21 @@ class ZunoDisco {
     this.grade = grade;
 
     this.chave = c('p', {classe: 'disco-chave'});
-    this.mudou = c('p', {classe: 'disco-mudou', 'aria-live': 'polite'});
-    this.detalhe = c('p', {classe: 'disco-detalhe', 'aria-live': 'polite'});
+    // The picture's one live region: what each step did, said once a step. The detail line
+    // answers what the student picked, who is already looking at it.
+    this.mudou = c('p', {classe: 'disco-mudou', 'aria-live': 'polite', 'aria-atomic': 'true'});
+    this.detalhe = c('p', {classe: 'disco-detalhe'});
     this.livres = c('p', {classe: 'disco-livres'});
     this.arvore = c('ul', {classe: 'disco-arvore', role: 'tree', 'aria-label': 'Diretórios e arquivos'});
+    // Said in its place while there is no entry: a tree without items is none.
+    this.vazio = c('p', {classe: 'disco-vazio', texto: 'Nenhum diretório ou arquivo.'});
     this.arvore.addEventListener('click', (e) => {
       const item = e.target.closest('[data-caminho]');
       if (item) this.escolhe(item.dataset.caminho);
     });
     this.arvore.addEventListener('keydown', (e) => this.teclaarvore(e));
     r.append(grade, this.chave, this.mudou, this.detalhe,
-             c('div', {classe: 'disco-legenda'}, this.livres, this.arvore));
+             c('div', {classe: 'disco-legenda'}, this.livres, this.arvore, this.vazio));
   }
 
   static nomegran(g) {
@@ -426,9 +442,18 @@ class ZunoDisco {
     this.escala.max = String(ultimo);
     this.escala.value = String(k);
     this.escala.setAttribute('aria-valuetext', `passo ${k} de ${ultimo}`);
+    // A button that this step disables hands the focus to the next control of the row left
+    // enabled, else to the nearest one before it (the slider never is disabled): Enter on
+    // "Anterior" at step 1 lands on "Próximo", on "Agora" on "Anterior", never on the body.
+    const fila = [this.escala, this.anterior, this.proximo, this.agora];
+    const focado = fila.indexOf(document.activeElement);
     this.anterior.disabled = k === 0;
     this.proximo.disabled = k === ultimo;
     this.agora.disabled = k === ultimo;
+    if (focado >= 0 && fila[focado].disabled) {
+      (fila.slice(focado + 1).find((b) => !b.disabled) ??
+       fila.slice(0, focado).reverse().find((b) => !b.disabled)).focus();
+    }
     this.rotulopasso.textContent = k === ultimo ? `${k} de ${ultimo} (agora)`
                                                 : `${k} de ${ultimo} (antes; só leitura)`;
     this.raiz.classList.toggle('disco-antes', k !== ultimo);
@@ -452,7 +477,7 @@ class ZunoDisco {
         marcas.push(q, t);
       }
     }
-    this.marcas.replaceChildren(...marcas);
+    this.marcas.firstChild.replaceChildren(...marcas);
 
     const ids = this.identidades(k);
     for (let g = 0; g < ZunoDisco.GRANULOS; g++) {
@@ -476,15 +501,17 @@ class ZunoDisco {
         m.proximo[g]}` : 'livre') + (marca ? (marca === 'tomado' ? ', tomado agora' : ', liberado agora') : ''));
     }
 
-    if (m.erro) this.mudou.textContent = m.erro;
-    else if (k === 0) this.mudou.textContent = this.passos[0].bytes ? 'Início: o volume aberto.' : 'Início: um volume vazio.';
-    else if (!mud.frases.length) this.mudou.textContent = `Passo ${k}: a tabela não mudou.`;
+    let mudou;
+    if (m.erro) mudou = m.erro;
+    else if (k === 0) mudou = this.passos[0].bytes ? 'Início: o volume aberto.' : 'Início: um volume vazio.';
+    else if (!mud.frases.length) mudou = `Passo ${k}: a tabela não mudou.`;
     else {
       const MAX = 6;
       const f = mud.frases.slice(0, MAX).join('; ');
-      this.mudou.textContent = `Passo ${k}: ${f}` +
-        (mud.frases.length > MAX ? `; e mais ${mud.frases.length - MAX}` : '');
+      mudou = `Passo ${k}: ${f}` + (mud.frases.length > MAX ? `; e mais ${mud.frases.length - MAX}` : '');
     }
+    // Written only when it says something new: a live region speaks at every write.
+    if (this.mudou.textContent !== mudou) this.mudou.textContent = mudou;
 
     const livres = m.dono.filter((i) => i < 0).length;
     const sobras = m.entradas.reduce((t, e) => t + ZunoDisco.sobra(e), 0);
@@ -532,12 +559,22 @@ class ZunoDisco {
       itens.push(item);
     });
     if (!foco && itens.length) itens[0].tabIndex = 0;
-    const tinha = this.arvore.contains(document.activeElement) ? document.activeElement.dataset.caminho : null;
+    const antes = [...this.arvore.children];
+    const onde = antes.indexOf(document.activeElement);
     this.arvore.replaceChildren(...itens);
-    if (!itens.length) this.arvore.append(c('li', {role: 'none', classe: 'disco-vazio', texto: 'Nenhum diretório ou arquivo.'}));
-    if (tinha !== null) {
-      const volta = itens.find((it) => it.dataset.caminho === tinha);
-      if (volta) volta.focus();
+    this.arvore.hidden = !itens.length;
+    this.vazio.hidden = itens.length > 0;
+    // The focus stays on its entry; on the entry now in its place when that one went, else on
+    // the table.
+    if (onde >= 0) {
+      const tinha = antes[onde].dataset.caminho;
+      const volta = itens.find((it) => it.dataset.caminho === tinha) ?? itens[Math.min(onde, itens.length - 1)];
+      if (volta) {
+        for (const it of itens) it.tabIndex = it === volta ? 0 : -1;
+        volta.focus();
+      } else {
+        this.celulas[this.foco].focus();
+      }
     }
   }
 

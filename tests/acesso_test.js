@@ -166,7 +166,9 @@ test('a kept volume opened by Enter: its button can no longer be used, and the f
     await p.comando('criad a');
     await p.novasessao(() => p.page.click('#novo'));
     await p.comando('criad b');
-    await p.espera('two volumes listed', () => document.querySelectorAll('#guardados-lista li').length === 2);
+    await p.espera('b kept, and both volumes listed', () =>
+      /"b"/.test(JSON.parse(localStorage.getItem('zuno.v:volume-2.json') || '{}').texto) &&
+      document.querySelectorAll('#guardados-lista li').length === 2);
     const primeiro = '#guardados-lista li[data-nome="volume.json"] button';
     await p.page.focus(primeiro);
     await p.novasessao(() => p.tecla('Enter'));

@@ -630,6 +630,7 @@
     solto: false,  // it has changed since it was last kept or downloaded
     numero: 0,     // sessions shown so far (data-sessao of #sessao)
     iniciando: new Set(),  // the names of the volumes of sessions asked for and not yet shown
+    listavista: '',  // what the list of the kept volumes shows
 
     // A session from the program's start, in a fresh instance, started with --volume: main reads
     // `arquivo` ({nome, bytes}, bytes null for an empty volume) before its banner, and hands
@@ -1078,6 +1079,11 @@
       const lista = guarda.ligada() ? guarda.lista() : [];
       secao.hidden = lista.length === 0;
       const aberto = programa.mostrada && programa.mostrada.nome;
+      // Made again only when what it shows changes (a save within the same minute does not):
+      // a button is not taken from under a key being pressed.
+      const visto = JSON.stringify([aberto, lista.map((v) => [v.nome, quando(v.quando)])]);
+      if (visto === programa.listavista) return;
+      programa.listavista = visto;
       const itens = lista.map((v) => {
         const li = document.createElement('li');
         li.dataset.nome = v.nome;

@@ -146,10 +146,13 @@ test('the focus stays where the keys are: a checkbox, a download by Enter; a cli
     await p.tecla(' ');
     assert.equal(await foco(), 'leitor');
     await p.tecla(' ');
-    // A download by Enter: the focus stays on its button.
-    await p.page.focus('#baixa');
-    await p.tecla('Enter');
-    assert.equal(await foco(), 'baixa');
+    // A download by Enter: the focus stays on its button. (Not in Firefox, whose question of
+    // where a download goes, a window of its own, would take the keys of the tests after.)
+    if (!FIREFOX) {
+      await p.page.focus('#baixa');
+      await p.tecla('Enter');
+      assert.equal(await foco(), 'baixa');
+    }
     // A click on a control: the keys are the terminal's again.
     await p.page.click('#guarda');
     await p.espera('the storage off', () => !document.getElementById('guarda').checked);

@@ -38,7 +38,7 @@ function falado(p) {
   return p.le(() => [...document.querySelectorAll('#falado p')].map((e) => e.textContent));
 }
 
-test('a screen reader hears each line once: the output, the size question, the map in words', async () => {
+test('a screen reader hears each line once: the output, the size question, the strips and the tree in words', async () => {
   const p = await Pagina.abre(endereco);
   try {
     await p.page.click('#leitor');
@@ -48,25 +48,37 @@ test('a screen reader hears each line once: the output, the size question, the m
     await p.comando('600');
     await p.comando('verd docs');
     await p.comando('mapa');
-    await p.espera('the map said', () => [...document.querySelectorAll('#falado p')].some((e) => /^Mapa/.test(e.textContent)));
+    await p.comando('verset docs\\a.txt');
+    await p.comando('arvore');
+    // Tab completes the line, which is heard as it now stands.
+    await p.digita('deletaa docs\\a');
+    await p.tecla('Tab');
+    await p.linhaatual('#deletaa docs\\a.txt');
+    await p.espera('the line completed said', () =>
+      [...document.querySelectorAll('#falado p')].some((e) => e.textContent === '#deletaa docs\\a.txt'));
     const linhas = await falado(p);
     // verd's lines, as the terminal shows them
     const verd = await p.linhas((await p.onde('#verd docs')) + 1, await p.onde('#mapa'));
     assert.match(verd[0], /^a +txt +600 /);
-    // The prompt once a read, the question once, the output's lines once each, in order: none
-    // of the line's redraws, none of what was typed (the reader echoes the keys itself).
-    // (The mode was turned on at the first prompt, which was said before.)
-    assert.deepEqual(linhas, ['#', PERGUNTA, '#', ...verd.map((l) => l.trimEnd()), '#',
-                              'Mapa dos 256 grânulos: 3 usados, 253 livres. Usados: 0 a 2.', '#']);
+    // The prompt once a read, with the line entered at it, the question once, the output's
+    // lines once each, in order: none of the line's redraws. (The mode was turned on at the
+    // first prompt, which was said before.)
+    assert.deepEqual(linhas, [
+      '#criaa docs\\a.txt', PERGUNTA + '600', '#verd docs', ...verd.map((l) => l.trimEnd()), '#mapa',
+      'Mapa dos 256 grânulos: 3 usados, 253 livres. Usados: 0 a 2.', '#verset docs\\a.txt',
+      'Arquivo ocupando os setores:', ' 11  12 ', 'O arquivo no disco: grânulos 1 a 2.', '#arvore',
+      'RAIZ', 'nível 1: docs', '#', '#deletaa docs\\a.txt']);
     // The accessibility tree holds each line once, and no piece of one: the terminal's rows
     // are the log's alone.
     if (!FIREFOX) {
       const nomes = await nomesdaarvore(p);
       const junto = (t) => t.replace(/\s+/g, ' ').trim();  // as a reader says it
       for (const l of verd) assert.equal(nomes.filter((n) => junto(n) === junto(l)).length, 1, `${l}\n${nomes.join('\n')}`);
-      for (const pedaco of ['#v', '#ve', '#ver', '#verd', '▓']) {
-        assert.ok(!nomes.some((n) => n.startsWith(pedaco)), `${pedaco} in\n${nomes.join('\n')}`);
+      for (const pedaco of ['#v', '#ve', '#ver', '#verd', '#verd d', '#verd do', '#verd doc']) {
+        assert.ok(!nomes.includes(pedaco), `${pedaco} in\n${nomes.join('\n')}`);
       }
+      assert.equal(nomes.filter((n) => n === '#verd docs').length, 1);
+      assert.ok(!nomes.some((n) => n.includes('▓')));
     }
     assert.equal(await p.le(() => document.getElementById('falado').getAttribute('aria-live')), 'polite');
 
@@ -276,9 +288,11 @@ test('the scroll bar stands beside the last column, not over it', async () => {
       const b = document.querySelector('#terminal .xterm-scrollbar.xterm-vertical').getBoundingClientRect();
       const t = document.querySelector('#terminal .xterm-screen').getBoundingClientRect();
       const caixa = document.getElementById('terminal').getBoundingClientRect();
-      return {barra: [b.left, b.right], tela: t.right, caixa: caixa.right, largura: b.width};
+      return {barra: [b.left, b.right], tela: t.right, caixa: caixa.right, largura: b.width,
+              cursor: getComputedStyle(document.querySelector('#terminal .xterm-slider')).backgroundColor};
     });
     assert.ok(r.largura > 0 && r.barra[0] >= r.tela && r.barra[1] <= r.caixa, JSON.stringify(r));
+    assert.ok(contraste(r.cursor, 'rgb(0, 0, 0)') >= 3, JSON.stringify(r));  // its slider seen on black
   } finally {
     await p.fecha();
   }
@@ -362,6 +376,22 @@ test('colours hold: the dim hint as a colour that reads, the phone\'s keys again
     assert.equal(dica.opacidade, '1');
     assert.ok(contraste(dica.cor, dica.fundo) >= 4.5, JSON.stringify(dica));
     if (FIREFOX) return;
+    // In forced colours the cursor keeps a colour of its own, apart from the background.
+    const s = await p.page.createCDPSession();
+    try {
+      // (With less motion, so that no blink stands for the cursor.)
+      await s.send('Emulation.setEmulatedMedia', {features: [{name: 'forced-colors', value: 'active'},
+                                                            {name: 'prefers-reduced-motion', value: 'reduce'}]});
+      await p.espera('the cursor in forced colours', () => {
+        const c = document.querySelector('#terminal .xterm-rows .xterm-cursor');
+        return c && matchMedia('(forced-colors: active)').matches && !window.zunoTerminal.options.cursorBlink &&
+          !c.classList.contains('xterm-cursor-blink') &&
+          getComputedStyle(c).backgroundColor !== getComputedStyle(document.getElementById('terminal')).backgroundColor;
+      });
+      await s.send('Emulation.setEmulatedMedia', {features: []});
+    } finally {
+      await s.detach();
+    }
     await telefone(p);
     const tecla = await p.le(() => {
       const b = document.querySelector('#teclado button');

@@ -70,7 +70,11 @@ class ZunoDisco {
     if (!antes.length || !ZunoDisco.iguais(ultimo, bytes)) this.passos.push({bytes});
     this.selecao = null;
     this.celula = null;
+    // A new session or a reload says nothing: the step shown is not one that was just made. The
+    // change line is written while it is no live region, which it is again at the next frame.
+    this.mudou.removeAttribute('aria-live');
     this.vaipara(0, true);
+    requestAnimationFrame(() => this.mudou.setAttribute('aria-live', 'polite'));
   }
 
   relato(r) {
@@ -326,7 +330,8 @@ class ZunoDisco {
     const grade = c('div', {classe: 'disco-grade', role: 'grid', 'aria-label': 'Grânulos 0 a 255',
                             'aria-rowcount': '17', 'aria-colcount': '17'});
     const cabeca = c('div', {role: 'row', classe: 'disco-linha disco-cabeca'},
-                     c('span', {role: 'columnheader', classe: 'disco-canto', texto: ''}));
+                     c('span', {role: 'columnheader', classe: 'disco-canto'},
+                       c('span', {classe: 'so-leitor', texto: 'linha'})));
     for (let x = 0; x < 16; x++) cabeca.append(c('span', {role: 'columnheader', texto: String(x)}));
     grade.append(cabeca);
     const corpo = c('div', {classe: 'disco-corpo'});
@@ -544,10 +549,14 @@ class ZunoDisco {
       const info = e.diretorio ? `diretório, granulo ${e.granulos[0]}`
         : `${e.tamanho} bytes, ${n} ${n === 1 ? 'granulo' : 'granulos'} em ${p} ${p === 1 ? 'pedaço' : 'pedaços'}, ` +
           `${ZunoDisco.sobra(e)} bytes sem uso no último granulo`;
+      // Its name for a screen reader says it once, and a file's chain with it.
+      const nome = e.diretorio ? `diretório ${e.caminho}, granulo ${e.granulos[0]}`
+        : `arquivo ${e.caminho}, ${info}; granulos ${e.granulos.join(', ')} (setores ${
+          e.granulos.map((g) => g + ZunoDisco.SETOR0).join(', ')})`;
       const escolhido = e.caminho === this.selecao;
       const item = c('li', {role: 'treeitem', 'data-caminho': e.caminho, 'data-cor': String(id.cor),
                             'aria-level': String(e.nivel + 1), 'aria-selected': String(escolhido),
-                            'aria-label': `${e.diretorio ? 'diretório' : 'arquivo'} ${e.caminho}, ${info}`,
+                            'aria-label': nome,
                             tabindex: '-1', style: `--nivel: ${e.nivel}`},
                      c('span', {classe: 'disco-amostra', 'aria-hidden': 'true', texto: ZunoDisco.LETRAS[id.letra]}),
                      c('span', {classe: 'disco-nome', texto: e.diretorio ? e.nome + '\\' : e.nome}),

@@ -23,6 +23,9 @@
     brightBlack: '#555555', brightRed: '#ff5555', brightGreen: '#55ff55',
     brightYellow: '#ffff55', brightBlue: '#5555ff', brightMagenta: '#ff55ff',
     brightCyan: '#55ffff', brightWhite: '#ffffff',
+    // The scroll bar's slider, seen on black (3.3:1 and up).
+    scrollbarSliderBackground: '#666666', scrollbarSliderHoverBackground: '#888888',
+    scrollbarSliderActiveBackground: '#aaaaaa',
   };
 
   // The terminal's size. 80 columns by 25 rows where 80 columns fit at a legible size (FONTE.menor),
@@ -188,12 +191,16 @@
   // says as it grows and lets the student go back through. The line being typed is the line
   // editor's drawing, made again at every key: none of it goes there (a reader echoes the keys
   // itself), only each read's question, once, as it starts. The map's line of 256 shade blocks
-  // is said in words. The log keeps its last FALA.linhas lines.
+  // is said in words, as is verset's strip of a file's granules; the tree's lines by their
+  // level, and drawings of signs (the banner's, a rule of ====) not at all. A line entered joins
+  // its prompt in the log, unsaid. The log keeps its last FALA.linhas lines.
   const FALA = {linhas: 500, trechos: 12};
   const fala = {
     ligada: false,
     caixa: document.getElementById('falado'),
     resto: '',  // written, not yet up to a line end
+    setores: 0,  // lines since verset's heading ("Arquivo ocupando os setores:"), up to its strip
+    prompt: null,  // the <p> of the read under way's prompt
     decodifica: new TextDecoder(),
 
     liga(sim) {
@@ -221,42 +228,80 @@
       if (!fala.ligada) return;
       const linha = fala.resto + fala.decodifica.decode(prompt);
       fala.resto = '';
-      fala.diz([linha]);
+      fala.prompt = fala.diz([linha], false).pop() || null;
     },
 
-    // Lines into the log, without the terminal's escape sequences; blank ones say nothing.
-    diz(linhas) {
+    // The line entered at that prompt: it joins the prompt in the log, unsaid (the log speaks
+    // what is added, not what changes), for the student going back through it.
+    leu(bytes) {
+      const p = fala.prompt;
+      fala.prompt = null;
+      if (fala.ligada && p && p.isConnected) p.textContent += fala.limpa(fala.decodifica.decode(bytes));
+    },
+
+    // Lines the terminal shows again (Tab's completion and its choices, a line brought back by
+    // Up or Down): said as they stand.
+    ve(linhas) {
+      if (fala.ligada) fala.diz(linhas, false);
+    },
+
+    limpa(t) {
+      return t.replace(/\x1b\[[0-?]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)|\x1b[@-Z\\-_]|[\x00-\x1f\x7f]/g, '');
+    },
+
+    // Lines into the log, without the terminal's escape sequences, as a reader says them
+    // (`comodita`: the program's own output, else a prompt or a line as it stands); lines that
+    // say nothing are left out. Returns the <p>s added.
+    diz(linhas, comodita = true) {
       const novas = [];
       for (const l of linhas) {
-        const t = l.replace(/\x1b\[[0-?]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)|\x1b[@-Z\\-_]|[\x00-\x1f\x7f]/g, '');
-        if (!t.trim()) continue;
+        const t = fala.limpa(l);
+        const dito = comodita ? fala.comoe(t) : t;
+        if (dito === null || !dito.trim()) continue;
         const p = document.createElement('p');
-        p.textContent = fala.mapa(t) ?? t;
+        p.textContent = dito;
         novas.push(p);
       }
-      if (!novas.length) return;
+      if (!novas.length) return novas;
       fala.caixa.append(...novas);
       while (fala.caixa.childElementCount > FALA.linhas) fala.caixa.firstElementChild.remove();
+      return novas;
     },
 
-    // The map's line (sectors 0 to 9 blank, then a block a granule, dark in use, light free) in
-    // words: how many of each, and where the used ones lie; null for any other line.
-    mapa(linha) {
-      const m = /^ {10}([▓░]{256})$/.exec(linha);
-      if (!m) return null;
+    // A line of the program's as said: the strips of mapa and verset in words, the tree's lines
+    // by level; null for one of signs alone, whose signs a reader would spell out.
+    comoe(t) {
+      if (/^Arquivo ocupando os setores:/.test(t)) {
+        fala.setores = 1;
+        return t;
+      }
+      const faixa = /^ {10}([▓░]{256})$/.exec(t);
+      if (faixa) {
+        const doarquivo = fala.setores > 0;
+        fala.setores = 0;
+        return fala.mapa(faixa[1], doarquivo);
+      }
+      if (fala.setores > 0) fala.setores++;
+      const ramo = /^([│ ]*)[├└]──(.*)$/.exec(t);
+      if (ramo) return `nível ${Math.floor(ramo[1].length / 3) + 1}: ${ramo[2]}`;
+      const palavras = t.replace(/[^\p{L}\p{N}\s]{2,}/gu, ' ').replace(/(^|\s)[^\p{L}\p{N}\s](?=\s|$)/gu, '$1');
+      return /[\p{L}\p{N}]{2}/u.test(palavras) ? t : null;
+    },
+
+    // A strip of 256 cells (a block a granule, dark the ones it marks) in words: mapa's, the
+    // granules in use and free, and where the used ones lie; verset's, where its file lies.
+    mapa(celulas, doarquivo) {
       const trechos = [];
-      for (const r of m[1].matchAll(/▓+/g)) {
+      for (const r of celulas.matchAll(/▓+/g)) {
         trechos.push(r[0].length === 1 ? `${r.index}` : `${r.index} a ${r.index + r[0].length - 1}`);
       }
-      const usados = (m[1].match(/▓/g) || []).length;
-      let onde = '';
-      if (trechos.length) {
-        const mais = trechos.length - FALA.trechos;
-        onde = ` Usados: ${trechos.slice(0, FALA.trechos).join(', ')}` +
-          (mais > 0 ? `, e mais ${mais} trecho${mais === 1 ? '' : 's'}.` : '.');
-      }
+      const usados = (celulas.match(/▓/g) || []).length;
+      const mais = trechos.length - FALA.trechos;
+      const onde = trechos.slice(0, FALA.trechos).join(', ') +
+        (mais > 0 ? `, e mais ${mais} trecho${mais === 1 ? '' : 's'}` : '');
+      if (doarquivo) return `O arquivo no disco: grânulo${usados === 1 ? '' : 's'} ${onde}.`;
       return `Mapa dos 256 grânulos: ${usados} usado${usados === 1 ? '' : 's'}, ${256 - usados} ` +
-        `livre${256 - usados === 1 ? '' : 's'}.${onde}`;
+        `livre${256 - usados === 1 ? '' : 's'}.` + (trechos.length ? ` Usados: ${onde}.` : '');
     },
   };
 
@@ -579,13 +624,17 @@
   }
   const focaveis = () => [...document.querySelectorAll('button, input, select, textarea, [tabindex]')]
     .filter((el) => !el.disabled && el.tabIndex >= 0 && !el.hidden && el.offsetParent !== null);
-  // `el` is about to go or to be disabled: while it has the focus, the focus goes on.
-  function passafoco(el) {
+  // `el` is about to go or to be disabled: while it has the focus, the focus goes on to the
+  // next control, or with `antes` to the one before it (the nearest, for what stands last in
+  // its part of the page).
+  function passafoco(el, antes = false) {
     if (!el.contains(document.activeElement)) return;
     const todos = focaveis().filter((f) => f === document.activeElement || !el.contains(f));
     const aqui = todos.indexOf(document.activeElement);
     const fora = (f) => !el.contains(f);
-    const alvo = todos.slice(aqui + 1).find(fora) || todos.slice(0, aqui).reverse().find(fora);
+    const depois = todos.slice(aqui + 1).find(fora);
+    const atras = todos.slice(0, aqui).reverse().find(fora);
+    const alvo = antes ? atras || depois : depois || atras;
     if (alvo) alvo.focus();
   }
 
@@ -598,7 +647,7 @@
     const velho = [...avisos.children].find((e) => e.dataset.aviso === chave);
     if (!texto) {
       if (velho) {
-        passafoco(velho);
+        passafoco(velho, true);
         velho.remove();
       }
       return;
@@ -616,7 +665,7 @@
       });
       p.append(' ', b);
     }
-    if (velho) passafoco(velho);
+    if (velho) passafoco(velho, true);
     if (velho) velho.replaceWith(p);
     else avisos.append(p);
   }
@@ -703,6 +752,7 @@
             if (s !== programa.atual) programa.assume(s);
             fala.pergunta(prompt);
           },
+          leu: (bytes) => fala.leu(bytes),
           temteclas: () => editor.temteclas(),
           leteclas: (maximo, da) => programa.leteclas(s, maximo, da),
           devolve: (bytes) => editor.devolve(bytes),
@@ -1127,7 +1177,7 @@
       const f = document.activeElement;
       const antes = ul.contains(f) && f.closest('li')
         ? {nome: f.closest('li').dataset.nome, texto: f.textContent} : null;
-      if (antes) passafoco(ul);
+      if (antes) passafoco(ul, true);
       ul.replaceChildren(...itens);
       if (antes) {
         const li = itens.find((i) => i.dataset.nome === antes.nome);
@@ -1379,6 +1429,7 @@
   term.onWriteParsed(() => {
     if (!digitou) return;
     digitou = false;
+    document.getElementById('terminal').scrollIntoView({block: 'nearest'});
     term.textarea.scrollIntoView({block: 'nearest'});
   });
 
@@ -1417,6 +1468,24 @@
   });
   const editor = new ZunoEditor(term);
   term.onData((dados) => editor.recebe(dados));
+  // Tab, Up and Down draw the line again (Tab may list the choices under it): once it is drawn,
+  // a screen reader hears the rows from the line's first to the cursor's.
+  term.onData((dados) => {
+    if (!fala.ligada || !/^(\t|\x1b\[[AB]|\x1bO[AB])$/.test(dados)) return;
+    const b = term.buffer.active;
+    let y0 = b.baseY + b.cursorY;
+    while (y0 > 0 && b.getLine(y0)?.isWrapped) y0--;
+    term.write('', () => {
+      const fim = b.baseY + b.cursorY;
+      const linhas = [];
+      for (let y = y0; y <= fim && y < b.length; y++) {
+        const t = b.getLine(y).translateToString(true);
+        if (b.getLine(y).isWrapped && linhas.length) linhas[linhas.length - 1] += t;
+        else linhas.push(t);
+      }
+      fala.ve(linhas.map((l) => l.trimEnd()));
+    });
+  });
   term.focus();
   // A lab by link. ?volume=NAME: the file NAME in the page's own folder, fetched from the page's
   // origin. #nome=NAME&volume=DATA: the file itself in the address, as the link control makes

@@ -17,6 +17,7 @@
 //   comecaleitura(prompt, comando)
 //                           a read starts (the page's terminal is this session's from now on),
 //                           with its prompt's bytes, and whether it reads a command line
+//   leu(bytes)              the line that the read gives the program, as typed
 //   temteclas()             whether keys are waiting
 //   leteclas(maximo, da)    keys: da(bytes) is called once, at once when keys are waiting or
 //                           when they come, with at most `maximo` bytes of whole characters
@@ -62,6 +63,10 @@ EM_JS(int, zuno_leteclas, (char* destino, std::size_t maximo), {
             acorda(bytes.length);
         });
     });
+});
+
+EM_JS(void, zuno_leu, (const char* linha, std::size_t n), {
+    Module.leu(HEAPU8.slice(linha, linha + n));
 });
 
 EM_JS(int, zuno_temteclas, (), {
@@ -248,6 +253,7 @@ leitura editorlelinha(const std::string& prompt, bool comando, std::string& linh
     if (editor->fase == editorpagina::FIM) return leitura::FIM;
     if (editor->fase == editorpagina::INTERROMPIDA) return leitura::INTERROMPIDA;
     linha = editor->linha;
+    zuno_leu(linha.data(), linha.size());
     if (comando) poenohistorico(linhas, linha);
     return leitura::LINHA;
 }

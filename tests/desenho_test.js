@@ -301,6 +301,21 @@ function medegrade() {
   return falhas;
 }
 
+// The cells whose letter the frame of a step's mark covers: the frame's band, measured on
+// screen, and the letter's box.
+function letrasemmarcas() {
+  const r = [];
+  for (const q of document.querySelectorAll('.disco-marcas rect')) {
+    const banda = q.getBoundingClientRect();
+    const largura = Number(getComputedStyle(q).strokeWidth.replace('px', '')) *
+      (banda.width / q.width.baseVal.value) / 2;
+    const g = 16 * Math.round(q.y.baseVal.value) + Math.round(q.x.baseVal.value);
+    const l = document.querySelector(`#disco [data-granulo="${g}"] .disco-letra`).getBoundingClientRect();
+    if (l.left < banda.left + largura || l.top < banda.top + largura) r.push(`${g}: ${JSON.stringify({banda, l})}`);
+  }
+  return r;
+}
+
 test('the grid at every width: each number in its cell, each column under its header, none cut', async () => {
   for (const [largura, altura, toque] of [[1280, 800, false], [390, 844, true], [320, 640, false]]) {
     const p = await abre(largura, altura, toque);
@@ -317,6 +332,9 @@ test('the grid at every width: each number in its cell, each column under its he
         await p.espera(`the view ${vista}`, (v) => document.getElementById('disco').dataset.vista === v, vista);
         assert.deepEqual(await p.le(medegrade), [], `${onde}, ${vista}`);
       }
+      // A step's mark frames the cell and leaves its letter seen (e, taken in the last step).
+      assert.equal(await p.le(() => document.querySelectorAll('.disco-marcas rect').length), 1);
+      assert.deepEqual(await p.le(letrasemmarcas), [], onde);
       await clica(p, '#disco [data-vista-botao="donos"]');
       if (PASTA) {
         await (await p.page.$('#disco')).screenshot({path: path.join(PASTA, `desenho-${largura}.png`)});

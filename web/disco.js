@@ -471,10 +471,11 @@ class ZunoDisco {
         const y = Math.floor(g / 16);
         const q = document.createElementNS(svg, 'rect');
         q.setAttribute('class', tipo);
-        q.setAttribute('x', x + 0.06);
-        q.setAttribute('y', y + 0.06);
-        q.setAttribute('width', 0.88);
-        q.setAttribute('height', 0.88);
+        // On the cell's own edge, clear of its letter and number.
+        q.setAttribute('x', x + 0.03);
+        q.setAttribute('y', y + 0.03);
+        q.setAttribute('width', 0.94);
+        q.setAttribute('height', 0.94);
         const t = document.createElementNS(svg, 'text');
         t.setAttribute('x', x + 0.96);
         t.setAttribute('y', y + 0.4);

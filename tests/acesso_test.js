@@ -373,6 +373,10 @@ test('colours hold: the dim hint as a colour that reads, the phone\'s keys again
               dim: e.classList.contains('xterm-dim')};
     });
     assert.ok(dica.dim, 'the hint is drawn dim');
+    // Every letter on the screen, the banner's in the program's dark colours too, reads on black.
+    const cores = await p.le(() => [...document.querySelectorAll('#terminal .xterm-rows span')]
+      .filter((e) => e.textContent.trim()).map((e) => [e.textContent.trim(), getComputedStyle(e).color]));
+    for (const [texto, cor] of cores) assert.ok(contraste(cor, 'rgb(0, 0, 0)') >= 4.5, `${texto}: ${cor}`);
     assert.equal(dica.opacidade, '1');
     assert.ok(contraste(dica.cor, dica.fundo) >= 4.5, JSON.stringify(dica));
     if (FIREFOX) return;

@@ -152,6 +152,9 @@
     convertEol: true,
     reflowCursorLine: false,
     cursorBlink: !menosmovimento.matches,
+    // The program's dark colours (the banner's red, say) drawn lighter where they would not
+    // read on black: text at 4.5:1 at the least, as the page's own.
+    minimumContrastRatio: 4.5,
     fontFamily: FONTE.familia,
     fontSize: inicial.fonte,
     theme: vga,

@@ -18,14 +18,18 @@
 #include "platform/saida/idioma.h"
 #include "platform/sistema/relogio.h"
 #include "platform/sistema/sinais.h"
+#include "shell/aula.h"
 #include "shell/completa.h"
+#include "shell/nota.h"
 #include "shell/opcoes.h"
 #include "shell/shell.h"
 #include "volume/compara.h"
 #include "volume/granulos.h"
 #include "volume/guardado.h"
 #include "volume/imagem.h"
+#include "volume/laboratorio.h"
 #include "volume/relato.h"
+#include "volume/sorteio.h"
 #include "volume/volume.h"
 
 namespace {
@@ -55,6 +59,23 @@ void preparateclado(zuno::leitor& entrada) {
     else entrada.usainterrupcao();
 }
 
+// The result file of the lab under way (--result), saved at each change of the record; a save
+// that fails says so once for each reason, and is tried again at the next change.
+const char* nomeresultado = nullptr;
+std::string falharesultado;
+
+void gravaresultado(const std::string& texto) {
+    std::string erro;
+    if (zuno::gravaresultado(texto, erro) != zuno::gravacao::FALHOU) {
+        falharesultado.clear();
+        return;
+    }
+    if (erro == falharesultado) return;
+    falharesultado = erro;
+    zuno::descarrega();
+    std::fprintf(stderr, zuno::traduz("zuno: %s: not saved: %s\n"), nomeresultado, erro.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -80,6 +101,18 @@ int main(int argc, char* argv[]) {
         return status;
     }
 
+    // A lab is read and checked before anything else, and graded, or drawn for its student.
+    zuno::laboratorio lab;
+    std::string aolado, nomeaolado;
+    if (o.lab && !zuno::abrelab(o.lab, lab, aolado, nomeaolado)) return 1;
+    if (o.nota) {  // a teacher's look at a class's results: no session
+        int status = zuno::corrigelab(lab, aolado, nomeaolado, o.lab, o.comparados, o.csv);
+        zuno::fechatela();
+        return status;
+    }
+    const uint64_t semente = o.temsemente ? o.semente : o.aluno ? zuno::sementedonome(o.aluno) : 0;
+    zuno::sorteialab(lab, semente);
+
     int fd = 0;
     if (o.roteiro && std::strcmp(o.roteiro, "-") != 0) {
         fd = zuno::abreentrada(o.roteiro);
@@ -99,6 +132,13 @@ int main(int argc, char* argv[]) {
             std::fprintf(stderr,
                          zuno::traduz("zuno: %s: a volume file, not a script: give it as "
                                       "--volume=%s\n"),
+                         o.roteiro, o.roteiro);
+            return 1;
+        }
+        if (zuno::parecelaboratorio(inicio)) {
+            std::fprintf(stderr,
+                         zuno::traduz("zuno: %s: a lab file, not a script: give it as "
+                                      "--lab=%s\n"),
                          o.roteiro, o.roteiro);
             return 1;
         }
@@ -128,14 +168,112 @@ int main(int argc, char* argv[]) {
         !zuno::aceitaregistro(o.registro, entradas, {o.volume, o.origem},
                               historicodoambiente().arquivo, zuno::pareceimagem, erro))
         return recusa(o.registro);
+    // The lab's files are only read: the kept volume is neither of them.
+    for (const char* lido : {o.lab, nomeaolado.empty() ? nullptr : nomeaolado.c_str()}) {
+        if (o.volume && lido && zuno::mesmoarquivo(o.volume, lido)) {
+            std::fprintf(stderr, zuno::traduz("zuno: %s: the file of %s too\n"), o.volume,
+                         lido == o.lab ? "--lab" : "--lab's volume");
+            return 1;
+        }
+    }
+    // A lab's result: none of the run's other files, and of this lab and this student when it
+    // exists, to go on with.
+    zuno::resultado anterior;
+    bool continua = false;
+    if (o.resultado) {
+        const char* const outros[][2] = {
+            {o.volume, "--volume"},
+            {o.lab, "--lab"},
+            {o.registro, "--log"},
+            {o.roteiro, "SCRIPT"},
+            {nomeaolado.empty() ? nullptr : nomeaolado.c_str(), "--lab's volume"}};
+        for (const auto& outro : outros) {
+            if (outro[0] && zuno::mesmoarquivo(o.resultado, outro[0])) {
+                std::fprintf(stderr, zuno::traduz("zuno: %s: the file of %s too\n"), o.resultado,
+                             outro[1]);
+                return 1;
+            }
+        }
+        std::string texto;
+        const int r = zuno::abreresultado(o.resultado, texto, erro);
+        bool certo = r == 0 || (r > 0 && zuno::leresultado(texto, anterior, erro));
+        if (certo && r > 0 && anterior.hash != lab.hash) {
+            erro = zuno::traduz("the result of another lab");
+            certo = false;
+        }
+        const bool outro =
+            anterior.temaluno != (o.aluno != nullptr) ||
+            (o.aluno ? zuno::nomedoaluno(anterior.aluno) != zuno::nomedoaluno(o.aluno)
+                     : anterior.semente != o.semente);
+        if (certo && r > 0 && outro) {
+            erro = zuno::formata(
+                zuno::traduz("the result of another student: %s"),
+                zuno::quem(anterior.temaluno, anterior.aluno, anterior.semente).c_str());
+            certo = false;
+        }
+        if (!certo) {
+            zuno::fecharesultado();
+            return recusa(o.resultado);
+        }
+        continua = r > 0;
+    }
+    // The lab's start, or the work that its result records, replayed on it; a kept volume that
+    // exists must be that work.
+    const auto comecalab = [&](bool existe) {
+        std::string falha, deonde;
+        const std::string guardado = existe ? zuno::escrevevolume() : std::string();
+        const std::string impressao = existe ? zuno::impressaodovolume() : std::string();
+        if (existe && !continua) {
+            std::fprintf(stderr,
+                         zuno::traduz("zuno: %s: holds a lab's work already: give the "
+                                      "--result=FILE that records it to go on with it\n"),
+                         o.volume);
+            return false;
+        }
+        if (!continua) {
+            if (zuno::montalab(lab, aolado, nomeaolado, falha, deonde)) return true;
+            std::fprintf(stderr, "zuno: %s: %s\n", deonde.empty() ? o.lab : deonde.c_str(),
+                         falha.c_str());
+            return false;
+        }
+        zuno::laboratorio copia = lab;
+        zuno::conferencia c;
+        if (!zuno::refaz(copia, anterior, aolado, nomeaolado, c, falha, deonde)) {
+            std::fprintf(stderr, "zuno: %s: %s\n", deonde.empty() ? o.lab : deonde.c_str(),
+                         falha.c_str());
+            return false;
+        }
+        if (!c.marcas.empty()) {
+            std::fprintf(stderr, zuno::traduz("zuno: %s: does not agree with the lab: %s\n"),
+                         o.resultado, zuno::linhasdefora(c.marcas[0]).c_str());
+            return false;
+        }
+        if (existe && zuno::impressaodovolume() != impressao) {
+            std::fprintf(stderr, zuno::traduz("zuno: %s: does not hold the work that %s records\n"),
+                         o.volume, o.resultado);
+            return false;
+        }
+        if (existe) zuno::levolume(guardado, falha);  // as kept, its moments its own
+        return true;
+    };
+    const auto recusalab = [&]() {
+        zuno::fecharesultado();
+        return 1;
+    };
     zuno::volumeguardado guarda(o.volume);
-    if (o.volume && !guarda.abre(o.origem)) return 1;
+    if (o.volume && o.lab && !guarda.abre(comecalab)) return recusalab();
+    if (o.volume && !o.lab && !guarda.abre(o.origem)) return 1;
     if (!o.volume && o.origem && !zuno::volumeguardado::leorigem(o.origem)) return 1;
-    if (o.volume && !guarda.comeca()) return 1;
+    if (!o.volume && o.lab) {
+        zuno::iniciavolume();
+        if (!comecalab(false)) return recusalab();
+    }
+    if (o.volume && !guarda.comeca()) return recusalab();
     if (o.relogiofixo) zuno::fixarelogio(o.data, o.hora);
     const int registro = o.registro ? zuno::criaregistro(abertura(), erro) : -1;
     if (o.registro && registro < 0) {
         guarda.desfaz();
+        zuno::fecharesultado();
         return recusa(o.registro);
     }
     const uint32_t trocasantes = zuno::versaovolume;
@@ -159,8 +297,16 @@ int main(int argc, char* argv[]) {
     std::string aviso;
     if (guarda.novo() && entradaterminal)
         aviso = "Dica: " + zuno::mostravel(o.volume) + " e um volume novo, feito de " +
-                zuno::mostravel(o.origem) + ".";
-    const zuno::sessao como{aviso, o.estrito ? (o.roteiro ? o.roteiro : "-") : nullptr};
+                zuno::mostravel(o.origem ? o.origem : o.lab) + ".";
+    std::optional<zuno::aula> aula;
+    if (o.lab) {
+        aula.emplace(lab, o.aluno, semente);
+        if (continua) aula->continua(anterior);
+        nomeresultado = o.resultado;
+        if (o.resultado) aula->gravacom(gravaresultado);
+    }
+    const zuno::sessao como{aviso, o.estrito ? (o.roteiro ? o.roteiro : "-") : nullptr,
+                            aula ? &*aula : nullptr};
     // Each command that changes the volume is a step: its report goes into the log with
     // --steps, and to the page's picture.
     std::optional<zuno::relator> relatos;
@@ -176,10 +322,11 @@ int main(int argc, char* argv[]) {
             zuno::mostrapasso(zuno::relatojson(r));
         };
     }
-    const bool parado = o.volume || o.origem
+    const bool parado = o.volume || o.origem || o.lab
                             ? zuno::rodasessao(entrada, entradaterminal, aposcomando, como)
                             : zuno::rodashell(entrada, entradaterminal, aposcomando, como);
     bool guardado = guarda.fecha();
+    zuno::fecharesultado();
     if (!o.volume && o.origem && zuno::versaovolume != trocasantes)
         std::fprintf(stderr,
                      zuno::traduz("zuno: %s: only looked at: this session's changes are not "

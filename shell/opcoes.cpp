@@ -10,7 +10,9 @@
 
 #include "platform/saida/console.h"
 #include "platform/saida/idioma.h"
+#include "platform/saida/texto.h"
 #include "shell/shell.h"
+#include "volume/imagem.h"
 
 namespace zuno {
 
@@ -30,6 +32,11 @@ enum {
     OP_ESTRITO,
     OP_INTERATIVO,  // -i's long name
     OP_PASSOS,
+    OP_LAB,
+    OP_ALUNO,
+    OP_SEMENTE,
+    OP_RESULTADO,
+    OP_NOTA,
 };
 
 const struct option longas[] = {
@@ -46,8 +53,39 @@ const struct option longas[] = {
     {"csv", no_argument, nullptr, OP_CSV},
     {"strict", no_argument, nullptr, OP_ESTRITO},
     {"steps", no_argument, nullptr, OP_PASSOS},
+    {"lab", required_argument, nullptr, OP_LAB},
+    {"student", required_argument, nullptr, OP_ALUNO},
+    {"seed", required_argument, nullptr, OP_SEMENTE},
+    {"result", required_argument, nullptr, OP_RESULTADO},
+    {"grade", no_argument, nullptr, OP_NOTA},
     {nullptr, 0, nullptr, 0},
 };
+
+// The most characters of a student's name: it heads the lab and names a row of the grades.
+const std::size_t MAX_ALUNO = 64;
+
+// A student's name as --student takes it: valid UTF-8 of at most MAX_ALUNO characters, no
+// control character in it, not blank.
+bool nomevalido(const char* nome) {
+    const std::string s(nome);
+    if (s.find_first_not_of(" \t") == std::string::npos || escapanome(s) != s) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (controleem(s, i, true)) return false;
+    return contacaracteres(s, true) <= MAX_ALUNO;
+}
+
+// "42" -> 42: a decimal number of 64 bits, digits alone.
+bool lesemente(const char* texto, uint64_t& v) {
+    if (!*texto) return false;
+    v = 0;
+    for (const char* p = texto; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        const uint64_t d = static_cast<uint64_t>(*p - '0');
+        if (v > (UINT64_MAX - d) / 10) return false;
+        v = v * 10 + d;
+    }
+    return true;
+}
 
 int erroduso(const char* programa) {
     std::fprintf(stderr, traduz("Try '%s --help' for more information.\n"), programa);
@@ -109,15 +147,46 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         case OP_INTERATIVO: o.interativo = true; break;
         case OP_VOLUME:
         case OP_ORIGEM:
-        case OP_REGISTRO: {  // a file's name, which an empty one is not
-            const char* opcao = c == OP_VOLUME ? "volume" : c == OP_ORIGEM ? "from" : "log";
+        case OP_REGISTRO:
+        case OP_LAB:
+        case OP_RESULTADO: {  // a file's name, which an empty one is not
+            const char* opcao = c == OP_VOLUME     ? "volume"
+                                : c == OP_ORIGEM   ? "from"
+                                : c == OP_REGISTRO ? "log"
+                                : c == OP_LAB      ? "lab"
+                                                   : "result";
             if (!*optarg) {
                 std::fprintf(stderr, traduz("zuno: --%s needs a file name\n"), opcao);
                 return erroduso(programa);
             }
-            (c == OP_VOLUME ? o.volume : c == OP_ORIGEM ? o.origem : o.registro) = optarg;
+            (c == OP_VOLUME     ? o.volume
+             : c == OP_ORIGEM   ? o.origem
+             : c == OP_REGISTRO ? o.registro
+             : c == OP_LAB      ? o.lab
+                                : o.resultado) = optarg;
             break;
         }
+        case OP_ALUNO:
+            if (!nomevalido(optarg)) {
+                std::fprintf(stderr,
+                             traduz("zuno: invalid --student '%s': give a name of up to %zu "
+                                    "characters, none of them a control character\n"),
+                             linhasdefora(optarg).c_str(), MAX_ALUNO);
+                return 2;
+            }
+            o.aluno = optarg;
+            break;
+        case OP_SEMENTE:
+            if (!lesemente(optarg, o.semente)) {
+                std::fprintf(stderr,
+                             traduz("zuno: invalid --seed '%s': give a whole number from 0 to "
+                                    "18446744073709551615\n"),
+                             linhasdefora(optarg).c_str());
+                return 2;
+            }
+            o.temsemente = true;
+            break;
+        case OP_NOTA: o.nota = true; break;
         case OP_COMPARA: o.esperado = optarg; break;
         case OP_DATAS: o.datas = true; break;
         case OP_CSV: o.csv = true; break;
@@ -137,8 +206,9 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
         }
     }
     if (optind < argc) o.roteiro = argv[optind++];
-    // A comparison takes every file after the expected one; a session, one SCRIPT.
-    if (o.esperado && o.roteiro) {
+    // A comparison takes every file after the expected one, grading every result; a session,
+    // one SCRIPT.
+    if ((o.esperado || o.nota) && o.roteiro) {
         o.comparados.push_back(o.roteiro);
         while (optind < argc) o.comparados.push_back(argv[optind++]);
     }
@@ -156,14 +226,56 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
                         : o.estrito     ? "--strict"
                         : o.passos      ? "--steps"
                                         : nullptr;
-    if (o.esperado && sobra) {
+    if (o.esperado && (sobra || o.lab)) {
         std::fprintf(stderr, traduz("zuno: --compare runs no session: %s has nothing to do\n"),
-                     sobra);
+                     sobra ? sobra : "--lab");
         return erroduso(programa);
     }
-    if ((o.datas || o.csv) && !o.esperado) {
-        std::fprintf(stderr, traduz("zuno: %s goes with --compare\n"),
-                     o.datas ? "--dates" : "--csv");
+    // Grading runs no session either; a lab's session needs its student.
+    const char* sobranota = sobra          ? sobra
+                            : o.aluno      ? "--student"
+                            : o.temsemente ? "--seed"
+                            : o.resultado  ? "--result"
+                                           : nullptr;
+    if (o.nota && sobranota) {
+        std::fprintf(stderr, traduz("zuno: --grade runs no session: %s has nothing to do\n"),
+                     sobranota);
+        return erroduso(programa);
+    }
+    const char* semlab = o.nota         ? "--grade"
+                         : o.aluno      ? "--student"
+                         : o.temsemente ? "--seed"
+                         : o.resultado  ? "--result"
+                                        : nullptr;
+    if (!o.lab && semlab) {
+        std::fprintf(stderr, traduz("zuno: %s goes with --lab\n"), semlab);
+        return erroduso(programa);
+    }
+    if (o.aluno && o.temsemente) {
+        std::fprintf(stderr, traduz("zuno: --student and --seed both pick the lab's numbers: "
+                                    "give one\n"));
+        return erroduso(programa);
+    }
+    if (o.lab && !o.nota && !o.aluno && !o.temsemente) {
+        std::fprintf(stderr, traduz("zuno: --lab needs the student: --student=NAME or --seed=N\n"));
+        return erroduso(programa);
+    }
+    if (o.lab && o.origem) {
+        std::fprintf(stderr,
+                     traduz("zuno: --lab gives the volume to start from: --from has nothing to "
+                            "do\n"));
+        return erroduso(programa);
+    }
+    if (o.datas && !o.esperado) {
+        std::fprintf(stderr, traduz("zuno: %s goes with --compare\n"), "--dates");
+        return erroduso(programa);
+    }
+    if (o.csv && !o.esperado && !o.nota) {
+        std::fprintf(stderr, traduz("zuno: --csv goes with --compare or --grade\n"));
+        return erroduso(programa);
+    }
+    if (o.nota && !o.roteiro) {
+        std::fprintf(stderr, traduz("zuno: --grade needs the result files to grade\n"));
         return erroduso(programa);
     }
     if (o.passos && !o.registro && !o.esperado) {
@@ -186,6 +298,14 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
             return erroduso(programa);
         }
     }
+    for (const char* arquivo : o.nota ? o.comparados : std::vector<const char*>{}) {
+        if (!std::strcmp(arquivo, "-") || !std::strcmp(arquivo, "/dev/stdin")) {
+            std::fprintf(stderr,
+                         traduz("zuno: --grade reads result files: '%s' is standard input\n"),
+                         arquivo);
+            return erroduso(programa);
+        }
+    }
     return 0;
 }
 
@@ -203,7 +323,8 @@ void mostrauso() {
         "                    in each file that follows, and run nothing: status 0 when\n"
         "                    all agree, 1 when one differs, 2 when one cannot be read\n"
         "      --dates       in a comparison, dates and times count too\n"
-        "      --csv         in a comparison, one row per file, as a spreadsheet reads\n"
+        "      --csv         in a comparison or a grading, one row per file, as a\n"
+        "                    spreadsheet reads\n"
         "  -i, --interactive go on at the keyboard when SCRIPT ends without shutdown\n"
         "      --strict      stop a script at the first command refused: status 3\n"
         "      --echo        show each line read from a script after its prompt\n"
@@ -211,6 +332,16 @@ void mostrauso() {
         "                    text, with each line read after its prompt\n"
         "      --steps       with --log, add after each command that changes the volume\n"
         "                    a line of what it did to the granule table\n"
+        "      --lab=FILE    run the session on the lab in FILE, putting its questions\n"
+        "                    between commands; with --grade, grade its results\n"
+        "      --student=NAME\n"
+        "                    with --lab, the student, whose name draws the lab's numbers\n"
+        "      --seed=N      with --lab, draw the lab's numbers from N instead\n"
+        "      --result=FILE with --lab, keep the student's answers in FILE, and go on\n"
+        "                    from them when FILE exists\n"
+        "      --grade       with --lab, grade the result files given instead of SCRIPT,\n"
+        "                    working every answer out again: status 0 when all agree,\n"
+        "                    1 when one was changed, 2 when one cannot be read\n"
         "      --clock=WHEN  stamp every entry with WHEN instead of the system clock:\n"
         "                    'YYYY-MM-DD HH:MM[:SS]' in local time, or @SECONDS\n"
         "      --help        print this help and exit\n"

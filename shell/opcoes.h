@@ -2,6 +2,7 @@
 // into the rendering, the clock and the input that it hands to the command loop.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/sistema/relogio.h"
@@ -21,11 +22,18 @@ struct opcoes {
     const char* volume = nullptr;    // --volume=FILE: the volume is read from FILE and kept there
     const char* origem = nullptr;    // --from=FILE: the volume to start from, never written
     const char* esperado = nullptr;  // --compare=FILE: SCRIPT is a volume compared with FILE
-    std::vector<const char*> comparados;  // with --compare: SCRIPT and the files after it
+    std::vector<const char*> comparados;  // with --compare or --grade: SCRIPT and the files
+                                          // after it
     bool datas = false;                   // --dates: the comparison looks at dates and times too
     bool csv = false;                     // --csv: the comparison as a report, one row per file
     const char* registro = nullptr;       // --log=FILE: the session, as shown, written to FILE
     bool passos = false;                  // --steps: each step's report in the log too
+    const char* lab = nullptr;            // --lab=FILE: the lab that the session puts, or grades
+    const char* aluno = nullptr;          // --student=NAME: the student, whose name is the seed
+    bool temsemente = false;              // --seed=N: the seed of the lab's numbers
+    uint64_t semente = 0;
+    const char* resultado = nullptr;  // --result=FILE: the student's answers kept in FILE
+    bool nota = false;                // --grade: SCRIPT and the files after it are results
 };
 
 // Reads argv with getopt_long into `o`, which it starts afresh. Returns 0, or 2 after a usage
@@ -38,6 +46,9 @@ struct opcoes {
 //   zuno --from=aula.json --volume=ana.json        origem "aula.json", volume "ana.json"
 //   zuno --compare=esperado.json ana.json          esperado "esperado.json", roteiro "ana.json"
 //   zuno --compare=e.json --csv a.json b.json      comparados "a.json" "b.json", csv
+//   zuno --lab=aula.json --student=Ana            lab "aula.json", aluno "Ana"
+//   zuno --lab=aula.json --grade a.json b.json     nota, comparados "a.json" "b.json"
+//   zuno --lab=aula.json                           2 (neither --student nor --seed)
 //   zuno --compare=esperado.json                   2 (no volume to compare with it)
 //   zuno --frob                                    2
 int leopcoes(int argc, char* argv[], opcoes& o);

@@ -32,6 +32,11 @@ std::string le(std::vector<std::string> args) {
     if (o.interativo) r += "interactive ";
     if (o.registro) r += std::string("log ") + o.registro + " ";
     if (o.passos) r += "steps ";
+    if (o.lab) r += std::string("lab ") + o.lab + " ";
+    if (o.aluno) r += std::string("student ") + o.aluno + " ";
+    if (o.temsemente) r += "seed " + std::to_string(o.semente) + " ";
+    if (o.resultado) r += std::string("result ") + o.resultado + " ";
+    if (o.nota) r += "grade ";
     r += o.roteiro ? std::string("script ") + o.roteiro : "stdin";
     return r;
 }
@@ -39,7 +44,7 @@ std::string le(std::vector<std::string> args) {
 TEST(Opcoes, ReadsTheCommandLine) {
     struct caso {
         std::vector<std::string> args;
-        const char* lido;
+        std::string lido;
     };
     const caso casos[] = {
         {{}, "stdin"},
@@ -78,6 +83,38 @@ TEST(Opcoes, ReadsTheCommandLine) {
         {{"--echo=yes"}, "status 2"},
         {{"--clock=1999-02-30 10:00"}, "status 2"},
         {{"a.txt", "b.txt"}, "status 2"},
+        // A lab's session needs its student, named or by seed, one of them; grading runs none.
+        {{"--lab=l.json", "--student=Ana Souza", "--result=r.json", "--volume=v.json"},
+         "volume v.json lab l.json student Ana Souza result r.json stdin"},
+        {{"--lab=l.json", "--seed=18446744073709551615", "-"},
+         "lab l.json seed 18446744073709551615 script -"},
+        {{"--lab=l.json", "--grade", "--csv", "a.json", "b.json"},
+         "csv of a.json of b.json lab l.json grade script a.json"},
+        {{"--lab=l.json"}, "status 2"},
+        {{"--lab="}, "status 2"},
+        {{"--lab=l.json", "--student=a", "--seed=1"}, "status 2"},
+        {{"--lab=l.json", "--student="}, "status 2"},
+        {{"--lab=l.json", "--student= \t"}, "status 2"},
+        {{"--lab=l.json", "--student=a\x1b[2Jb"}, "status 2"},  // a control character
+        {{"--lab=l.json", "--student=caf\xE9"}, "status 2"},    // not UTF-8
+        {{"--lab=l.json", "--student=" + std::string(65, 'a')}, "status 2"},
+        {{"--lab=l.json", "--student=" + std::string(64, 'a')},
+         "lab l.json student " + std::string(64, 'a') + " stdin"},
+        {{"--lab=l.json", "--seed=18446744073709551616"}, "status 2"},  // past 64 bits
+        {{"--lab=l.json", "--seed=-1"}, "status 2"},
+        {{"--lab=l.json", "--seed=0x10"}, "status 2"},
+        {{"--student=a"}, "status 2"},
+        {{"--seed=1"}, "status 2"},
+        {{"--result=r.json"}, "status 2"},
+        {{"--grade", "a.json"}, "status 2"},
+        {{"--lab=l.json", "--grade"}, "status 2"},  // no result to grade
+        {{"--lab=l.json", "--grade", "-"}, "status 2"},
+        {{"--lab=l.json", "--grade", "--student=a", "a.json"}, "status 2"},
+        {{"--lab=l.json", "--grade", "--volume=v.json", "a.json"}, "status 2"},
+        {{"--lab=l.json", "--grade", "--dates", "a.json"}, "status 2"},
+        {{"--lab=l.json", "--student=a", "--from=v.json"}, "status 2"},
+        {{"--lab=l.json", "--student=a", "--csv"}, "status 2"},
+        {{"--compare=e.json", "--lab=l.json", "a.json"}, "status 2"},
     };
     for (const caso& c : casos) {
         SCOPED_TRACE(testing::PrintToString(c.args));

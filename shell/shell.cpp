@@ -8,6 +8,7 @@
 #include "platform/saida/console.h"
 #include "platform/saida/idioma.h"
 #include "platform/saida/texto.h"
+#include "shell/aula.h"
 #include "shell/dicas.h"
 #include "views/visoes.h"
 #include "volume/caminho.h"
@@ -51,7 +52,11 @@ const comandotabela tabela[] = {
     {"shutdown", semleitor<nada>, A::NENHUM},
 };
 
+// The lab of the session under way (sessao::lab), whose words are commands while it runs.
+aula* emcurso = nullptr;
+
 void despacha(leitor& entrada) {
+    if (emcurso && emcurso->palavra(comando)) return;
     for (const comandotabela& c : tabela) {
         // The first byte first: most rows differ there, and a comparison of bytes is a call.
         if (c.palavra.size() == comando.size() && (comando.empty() || c.palavra[0] == comando[0]) &&
@@ -83,7 +88,14 @@ std::vector<palavracomando> palavrasdecomando() {
     std::vector<palavracomando> r;
     for (const comandotabela& c : tabela)
         if (!c.palavra.empty()) r.push_back({std::string(c.palavra), c.arg});
+    if (emcurso)
+        for (const char* p : PALAVRASDAULA) r.push_back({p, argumento::NENHUM});
     return r;
+}
+
+void rodalinha(std::string_view linha, leitor& entrada) {
+    analisalinha(linha);
+    despacha(entrada);
 }
 
 bool rodashell(leitor& entrada, bool entradaterminal, const aposlinha& aposcomando,
@@ -100,12 +112,20 @@ bool rodasessao(leitor& entrada, bool entradaterminal, const aposlinha& aposcoma
     cprintf("Welcome to ZUNO 99 - Kernel 1.6.1\r\n\r\n"_f);
     textcolor(7);
     if (!como.aviso.empty()) dica(como.aviso);
+    // Its words are commands from its intro to the end of the session.
+    struct duracao {
+        explicit duracao(aula* a) { emcurso = a; }
+        ~duracao() { emcurso = nullptr; }
+    } duracaodolab(como.lab);
+    if (como.lab) como.lab->comeca();
 
     std::string_view com_l;  // the reader's, until its next line
     bool desligado = false, parado = false;
     // A command that meets the end of input (the size question) ends the run here, with no
     // further prompt.
     while (!entrada.acabou()) {
+        if (como.lab) como.lab->antesdoprompt(entrada, aposcomando);
+        if (entrada.acabou()) break;
         printf("#"_f);
         recusado = false;
         leitor::resultado r = entrada.lelinha(com_l, MAX_LINHA);
@@ -117,6 +137,7 @@ bool rodasessao(leitor& entrada, bool entradaterminal, const aposlinha& aposcoma
         } else {
             analisalinha(com_l);
             despacha(entrada);
+            if (como.lab) como.lab->aposcomando(com_l);
             if (aposcomando) aposcomando(com_l);
         }
         if (recusado && como.estrito && !entrada.deteclado()) {

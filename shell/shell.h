@@ -24,9 +24,15 @@ const std::size_t MAX_LINHA = 59;  // characters of a command line
 // ends the session when it comes from no keyboard: one line on stderr names the input (as
 // `como.estrito` gives it, or "-" for standard input after the script), the line's number in it
 // and the line, and true is returned.
+//
+// With `como.lab` (--lab), the lab's intro follows the welcome line, the lab puts its questions
+// before the prompts, its words (questao, pula) are commands, and it is told of every line run
+// (shell/aula.h).
+class aula;
 struct sessao {
     std::string_view aviso;         // a hint under the welcome line (rodasessao)
     const char* estrito = nullptr;  // the input's name, for --strict; null: no stop
+    aula* lab = nullptr;            // the lab under way; null: none
 };
 using aposlinha = std::function<void(std::string_view linha)>;
 bool rodashell(leitor& entrada, bool entradaterminal, const aposlinha& aposcomando = nullptr,
@@ -36,6 +42,11 @@ bool rodashell(leitor& entrada, bool entradaterminal, const aposlinha& aposcoman
 // `como.aviso`, when given, is a hint shown under the welcome line (dica: on a terminal alone).
 bool rodasessao(leitor& entrada, bool entradaterminal, const aposlinha& aposcomando = nullptr,
                 const sessao& como = {});
+
+// Runs one command line as the loop runs it: analisalinha, then its row of the table (a lab's
+// words too, while one runs), a command's question read from `entrada`. `linha` must stay
+// unchanged while the command runs.
+void rodalinha(std::string_view linha, leitor& entrada);
 
 // What a command word takes after it, as Tab completes it.
 enum class argumento {
@@ -51,7 +62,8 @@ struct palavracomando {
     argumento arg;
 };
 
-// The command words of the dispatch table, in its order, the empty word left out.
+// The command words of the dispatch table, in its order, the empty word left out; while a lab
+// runs, its words after them.
 std::vector<palavracomando> palavrasdecomando();
 
 // Splits a command line into comando, par_nome, par_ext and z (volume/caminho.h), which view

@@ -65,6 +65,12 @@ printf 'zuno: %s: No such file or directory\n' "$tmp/nada.json" >"$tmp/semvol"
 { printf "zuno: --compare runs no session: --volume has nothing to do\n"; ajuda; } >"$tmp/semsessao"
 { printf "zuno: --dates goes with --compare\n"; ajuda; } >"$tmp/semcompara"
 { printf "zuno: --log needs a file name\n"; ajuda; } >"$tmp/semlog"
+{ printf "zuno: --lab needs the student: --student=NAME or --seed=N\n"; ajuda; } >"$tmp/semaluno-lab"
+{ printf "zuno: --student and --seed both pick the lab's numbers: give one\n"; ajuda; } >"$tmp/dois"
+{ printf "zuno: --grade runs no session: --result has nothing to do\n"; ajuda; } >"$tmp/notasessao"
+printf "zuno: invalid --seed '12x': give a whole number from 0 to 18446744073709551615\n" >"$tmp/semente"
+printf "zuno: invalid --student 'a?[2Jb': give a name of up to 64 characters, none of them a control character\n" >"$tmp/nome"
+printf "zuno: %s: No such file or directory\n" "$tmp/nada-lab.json" >"$tmp/semlab"
 printf "zuno: cannot open '%s': No such file or directory\n" "$tmp/nada.txt" >"$tmp/nada"
 printf "zuno: cannot open '%s': Is a directory\n" "$tmp" >"$tmp/pasta"
 relogiomal() {
@@ -94,6 +100,12 @@ caso compare-alone   /dev/null 2 - "$tmp/semaluno" "$zuno" --compare=e.json
 caso compare-session /dev/null 2 - "$tmp/semsessao" "$zuno" --compare=e.json --volume=v.json s.json
 caso dates-alone     /dev/null 2 - "$tmp/semcompara" "$zuno" --dates
 caso log-empty       /dev/null 2 - "$tmp/semlog" "$zuno" --log=
+caso lab-no-student  /dev/null 2 - "$tmp/semaluno-lab" "$zuno" --lab=l.json
+caso lab-two-seeds   /dev/null 2 - "$tmp/dois" "$zuno" --lab=l.json --seed=1 --student=ana
+caso grade-session   /dev/null 2 - "$tmp/notasessao" "$zuno" --lab=l.json --grade --result=r.json a.json
+caso lab-bad-seed    /dev/null 2 - "$tmp/semente" "$zuno" --lab=l.json --seed=12x
+caso lab-bad-name    /dev/null 2 - "$tmp/nome" "$zuno" --lab=l.json "--student=$(printf 'a\033[2Jb')"
+caso lab-missing     /dev/null 1 - "$tmp/semlab" "$zuno" --lab="$tmp/nada-lab.json" --student=ana
 caso missing-script  /dev/null 1 - "$tmp/nada" "$zuno" "$tmp/nada.txt"
 caso script-is-dir   /dev/null 1 - "$tmp/pasta" "$zuno" "$tmp"
 caso script          /dev/null 0 "$listagem/out" - "$zuno" "$relogio" "$listagem/in"
@@ -114,7 +126,8 @@ nome=help
 [ -s "$tmp/erro" ] && falha "wrote to stderr"
 [ "$(head -n 1 "$tmp/saida")" = "Usage: zuno [OPTION]... [SCRIPT]" ] || falha "no usage line"
 for opcao in --echo --clock=WHEN --help --version --volume=FILE --from=FILE --compare=FILE \
-             --dates --log=FILE --interactive; do
+             --dates --log=FILE --interactive --lab=FILE --student=NAME --seed=N --result=FILE \
+             --grade; do
     grep -q -e "$opcao" "$tmp/saida" || falha "$opcao not named"
 done
 

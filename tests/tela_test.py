@@ -582,6 +582,70 @@ class Dicas(TelaTeste):
                 self.assertEqual(t.termina(), 0)
 
 
+class Laboratorio(TelaTeste):
+    LAB = ('{"format": "zuno-lab", "version": 1, "titulo": "Na tela",\n'
+           ' "preparo": ["criad trab", {"linha": "criaa trab\\\\a.txt", "tamanho": 1000}],\n'
+           ' "questoes": [{"tipo": "cadeia", "arquivo": "trab\\\\a.txt"},\n'
+           '              {"tipo": "livres", "pontos": 2},\n'
+           '              {"tipo": "cabe", "tamanho": 600, "comando": "verset trab\\\\a.txt"}]}\n')
+
+    def test_a_lab_puts_its_questions_between_commands(self):
+        pasta = self.pasta()
+        with open(os.path.join(pasta, "lab.json"), "w") as f:
+            f.write(self.LAB)
+        t = Tela(None, pasta, colunas=132, programa=["ZUNO", "--lab=lab.json", "--seed=1"])
+        self.addCleanup(t.fecha)
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "Digite os granulos, separados por espacos:"
+                 and t.tela.cursor.x == 43, "the first question's prompt")
+        t.comando("1 2", "Digite o numero: ")  # right
+        t.comando("250", "Digite sim ou nao: ")  # wrong
+        self.assertEqual(t.linhas()[7:t.tela.cursor.y + 1], [
+            "Laboratorio: Na tela (3 questoes, 4 pontos)",
+            "Aluno: semente 1",
+            "Enter sem resposta volta ao #; questao mostra a questao de novo, pula a deixa sem "
+            "resposta.",
+            "",
+            "Questao 1 de 3 (1 ponto): Quais granulos a cadeia de trab\\a.txt ocupa, em ordem?",
+            "Digite os granulos, separados por espacos: 1 2",
+            "Certo! Resposta: 1 2 (a cadeia de trab\\a.txt: 1 -> 2 -> fim). +1 ponto",
+            "",
+            "Questao 2 de 3 (2 pontos): Quantos granulos estao livres?",
+            "Digite o numero: 250",
+            "Errado. Resposta: 253 (256 granulos, 3 em uso).",
+            "",
+            "Questao 3 de 3 (1 ponto): Um arquivo de 600 bytes cabe no disco agora?",
+            "Digite sim ou nao:"])
+        t.comando("", "#")  # left pending, for the shell
+        t.comando("verd trab")
+        t.comando("pula", "#")  # skipped at the prompt
+        y = t.onde("Questao 3 pendente")
+        mapa = " " * 10 + "\u2591" + "\u2593" * 2 + "\u2591" * 119
+        self.assertEqual(t.linhas()[y:t.tela.cursor.y + 1], [
+            "Questao 3 pendente: digite questao para responder.",
+            "#verd trab",
+            "a        txt       1000  " + t.linha(y + 2)[25:],
+            "       0 diretorio(s)       1000 bytes",
+            "       1 arquivo(s)       129536 bytes livres",
+            "#pula",
+            "Pulada. Resposta: sim (600 bytes pedem 2 granulos, e ha 253 livres).",
+            "#verset trab\\a.txt",
+            "Arquivo ocupando os setores:",
+            " 11  12",
+            mapa,
+            "\u2591" * 132,
+            "\u2591" * 2,
+            "",
+            "Fim do laboratorio: 1 de 4 pontos.",
+            "#"])
+        t.digita("que", TAB)  # the lab's words complete while it runs
+        t.espera(lambda: t.linha(t.tela.cursor.y) == "#questao", "questao completed")
+        t.comando("")
+        self.assertEqual(t.linha(t.tela.cursor.y - 1),
+                         "Nenhuma questao pendente: o laboratorio terminou com 1 de 4 pontos.")
+        t.comando("shutdown", "")
+        self.assertEqual(t.termina(), 0)
+
+
 class Compara(TelaTeste):
     @simples
     def test_a_class_report_reads_on_a_terminal_too(self):

@@ -11,7 +11,7 @@ programa="cmake make g++ libreadline-dev nlohmann-json3-dev gettext"
 # Every test of `cmake --workflow --preset test` and of .ci/run; the web page's test builds
 # the site with emscripten, runs `npm ci` and drives Chromium and Firefox ESR, whose fonts draw
 # the page.
-testes="libgtest-dev python3 python3-pyte groff-base bsdutils clang libclang-rt-14-dev
+testes="libgtest-dev python3 python3-pyte python3-jsonschema groff-base bsdutils clang libclang-rt-14-dev
         valgrind time emscripten nodejs npm chromium firefox-esr fonts-dejavu-core clang-format"
 
 case "${1-}" in

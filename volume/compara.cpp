@@ -140,18 +140,8 @@ struct comparador {
     }
 };
 
-// A field of the report as RFC 4180 writes it: in double quotes, a quote doubled. A text that
-// a spreadsheet would take for a formula (=, +, -, @ first: names are the students' own) is
-// opened by a ' that keeps it text.
-std::string campo(const std::string& texto) {
-    std::string r = "\"";
-    if (!texto.empty() && std::strchr("=+-@\t\r", texto[0])) r += '\'';
-    for (char c : texto) r += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return r + "\"";
-}
-
 // One row of the report, ended by CR LF. `erro` is the reason a file could not be read.
-void linhacsv(const char* nome, int resultado, const comparador& c, const std::string& erro) {
+void linhadoarquivo(const char* nome, int resultado, const comparador& c, const std::string& erro) {
     static const char* const RESULTADOS[] = {"igual", "difere", "ilegivel"};
     int conta[TIPOS] = {};
     std::string juntas = erro;
@@ -160,7 +150,7 @@ void linhacsv(const char* nome, int resultado, const comparador& c, const std::s
         if (!juntas.empty()) juntas += '\n';
         juntas += d.texto;
     }
-    std::string r = campo(nome);
+    std::string r = campocsv(nome);
     r += ',';
     r += RESULTADOS[resultado];
     for (int n : conta) {
@@ -168,7 +158,20 @@ void linhacsv(const char* nome, int resultado, const comparador& c, const std::s
         r += std::to_string(n);
     }
     r += ',';
-    r += campo(juntas);
+    r += campocsv(juntas);
+    linhacsv(r);
+}
+
+}  // namespace
+
+std::string campocsv(const std::string& texto) {
+    std::string r = "\"";
+    if (!texto.empty() && std::strchr("=+-@\t\r", texto[0])) r += '\'';
+    for (char c : texto) r += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return r + "\"";
+}
+
+void linhacsv(const std::string& r) {
     // The line ends are the format's, so that on a terminal too they end lines; a control
     // character of a name shows there as any other does.
     for (std::size_t p = 0, fim; p <= r.size(); p = fim + 1) {
@@ -178,8 +181,6 @@ void linhacsv(const char* nome, int resultado, const comparador& c, const std::s
     }
     printf("\r\n"_f);
 }
-
-}  // namespace
 
 int comparavolumes(const char* esperado, const std::vector<const char*>& alunos,
                    const comparacao& como) {
@@ -215,7 +216,7 @@ int comparavolumes(const char* esperado, const std::vector<const char*>& alunos,
         }
         pior = std::max(pior, resultado);
         if (como.csv) {
-            linhacsv(alunos[i], resultado, c, erro);
+            linhadoarquivo(alunos[i], resultado, c, erro);
             continue;
         }
         for (const diferenca& d : c.linhas) printf("%s\n"_f, d.texto.c_str());

@@ -38,6 +38,7 @@
 // themselves joined in the last field, each row ended by CR LF.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace zuno {
@@ -56,6 +57,15 @@ struct comparacao {
 // carta.txt: size: ..."); when it is `esperado`, nothing is written on stdout and each of `alunos`
 // that cannot be used says so too. A file is only read, once however many names give it: it may be
 // read-only, locked or anyone's.
+// A field of a report as RFC 4180 writes it: in double quotes, a quote doubled. A text that a
+// spreadsheet would take for a formula (=, +, -, @ first: names are the students' own) is
+// opened by a ' that keeps it text.
+std::string campocsv(const std::string& texto);
+
+// A row of a report, its fields joined already: written with the line ends inside a field as
+// the stream's own, and ended by CR LF.
+void linhacsv(const std::string& linha);
+
 int comparavolumes(const char* esperado, const std::vector<const char*>& alunos,
                    const comparacao& como);
 

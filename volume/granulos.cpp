@@ -35,9 +35,14 @@ int32_t contagran(int32_t bytes) {
     return bytes / TAM_GRAN + (bytes % TAM_GRAN != 0 ? 1 : 0);
 }
 
+bool cabegran(int32_t bytes) {
+    const int32_t precisa = contagran(bytes);
+    return precisa > 0 && precisa <= int32_t{glivres};
+}
+
 int16_t inseregran(int32_t bytes) {
+    if (!cabegran(bytes)) return -1;
     int32_t faltam = contagran(bytes);
-    if (faltam == 0 || faltam > int32_t{glivres}) return -1;
     glivres = static_cast<int16_t>(glivres - faltam);
 
     int16_t ginicial = -1;

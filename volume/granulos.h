@@ -39,6 +39,10 @@ void iniciagranulos();
 // 0 for 0 bytes or fewer. Exact for every int32_t (nothing is added before the division).
 int32_t contagran(int32_t bytes);
 
+// Whether inseregran would take a chain for `bytes` now: more than 0 bytes, and contagran of
+// them no more than are free. The one test of room, for the allocator and for a lab's question.
+bool cabegran(int32_t bytes);
+
 // Chains the lowest free granules that hold `bytes` (contagran of them).
 // Returns the first one, or -1 with granulos and glivres unchanged when they do not fit. For 0
 // bytes or fewer nothing is taken and the result is -1.

@@ -45,6 +45,15 @@ bool volumeguardado::abre(const char* origem) {
         std::fprintf(stderr, traduz("zuno: %s: --from and --volume name the same file\n"), nome);
         return false;
     }
+    if (!origem) return abre0([](bool) { return true; }, false);
+    return abre0([origem](bool existe) { return existe || leorigem(origem); }, true);
+}
+
+bool volumeguardado::abre(const std::function<bool(bool existe)>& inicio) {
+    return abre0(inicio, true);
+}
+
+bool volumeguardado::abre0(const std::function<bool(bool existe)>& inicio, bool fazernovo) {
     std::string texto, erro;
     int lido = abrearquivo(nome, texto, erro);
     iniciavolume();
@@ -54,9 +63,11 @@ bool volumeguardado::abre(const char* origem) {
         std::fprintf(stderr, "zuno: %s: %s\n", nome, erro.c_str());
         return false;
     }
-    fazer = lido == 0 && origem;
-    if (fazer && !leorigem(origem)) {
+    // Only a start made for it makes FILE at once: an empty one waits for the first change.
+    fazer = lido == 0 && fazernovo;
+    if (!inicio(lido > 0)) {
         fechaarquivo();
+        fazer = false;
         return false;
     }
     tentada = feita = versaovolume;

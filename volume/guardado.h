@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/arquivos/disco.h"
@@ -29,6 +30,12 @@ struct volumeguardado {
     // volume in `origem`, which is only read; a FILE that exists is read as ever and `origem`
     // is not. Both naming one file is refused.
     bool abre(const char* origem = nullptr);
+
+    // The same, with the volume to start from made by `inicio` (a lab's), which is called with
+    // whether FILE exists: with false on an empty volume, to make the start there, from which
+    // comeca then makes FILE; with true on the volume read from FILE, to look at it. False from
+    // `inicio` (after its line on stderr) refuses the run, FILE untouched and not held.
+    bool abre(const std::function<bool(bool existe)>& inicio);
 
     // Once every file of the run has been accepted: a FILE that starts from `origem` is made
     // from it now, before the session begins, as if FILE had held it; from now on the
@@ -59,6 +66,7 @@ struct volumeguardado {
     static bool leorigem(const char* origem);
 
 private:
+    bool abre0(const std::function<bool(bool existe)>& inicio, bool fazernovo);
     bool grava();  // one save, and its line on stderr when it fails
     void solta();  // the platform's moments no longer save this volume
 

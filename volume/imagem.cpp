@@ -134,8 +134,10 @@ bool cabeembytes(const dados* d) {
 
 // ---- Reading ----
 
-// A text of the file as a message echoes it: in quotes, cut after MAX_ECO characters (valid
-// UTF-8 sequences, or else single bytes), never inside a sequence.
+}  // namespace
+
+// Cut after MAX_ECO characters (valid UTF-8 sequences, or else single bytes), never inside a
+// sequence.
 std::string citatexto(const std::string& s) {
     std::size_t fim = 0;
     for (std::size_t n = 0; fim < s.size() && n < MAX_ECO; ++n) {
@@ -148,6 +150,8 @@ std::string citatexto(const std::string& s) {
     return r;
 }
 
+namespace {
+
 // A value as a message echoes it, without walking it: "2", "1.5", "true", "\"abc\"", "[...]".
 std::string citavalor(const json& j) {
     if (j.is_string()) return citatexto(j.get<std::string>());
@@ -156,9 +160,10 @@ std::string citavalor(const json& j) {
     return j.dump();  // a number, true, false or null: nothing nested
 }
 
-// A message as the terminal may be shown it, whatever stderr is: each control character as
-// "?", by the rule that shows typed names on a terminal (platform/saida/texto.h), in the run's
-// character set. "x\x1b[2J" -> "x?[2J"
+}  // namespace
+
+// By the rule that shows typed names on a terminal (platform/saida/texto.h), in the run's
+// character set.
 std::string limpalinha(const std::string& s) {
     std::string r;
     for (std::size_t i = 0; i < s.size();) {
@@ -169,6 +174,8 @@ std::string limpalinha(const std::string& s) {
     }
     return r;
 }
+
+namespace {
 
 // Builds a tree from the parsed file into the live volume's fresh root; the caller puts the
 // earlier volume back when it fails. `onde` is the path of a value in the file, which a
@@ -730,6 +737,48 @@ bool monta(const json& j, montador& m) {
 
 std::string textojson(const std::string& s) { return json(s).dump(-1, ' ', false); }
 
+bool conferejson(const std::string& texto, std::string& erro) {
+    conferente c(texto);
+    if (json::sax_parse(texto, &c)) return true;
+    erro = limpalinha(c.erro);
+    return false;
+}
+
+std::string lugarem(const std::string& texto, const std::string& caminho, const char* chave) {
+    std::vector<passo> p = passosde(caminho);
+    if (chave) p.push_back({chave, -1});
+    conferente c(texto, &p);
+    c.alvochave = chave != nullptr;
+    json::sax_parse(texto, &c);
+    return c.achado ? lugar(c.linha, c.coluna()) : std::string();
+}
+
+bool trechode(const std::string& texto, const std::string& caminho, std::size_t& inicio,
+              std::size_t& fim) {
+    const std::vector<passo> p = passosde(caminho);
+    conferente c(texto, &p);
+    json::sax_parse(texto, &c);
+    if (!c.achado) return false;
+    inicio = c.pos;
+    // The text is JSON: the value ends where its brackets close, outside its strings.
+    int abertos = 0;
+    std::size_t i = inicio;
+    do {
+        const char ch = texto[i++];
+        if (ch == '"') {
+            for (; texto[i] != '"'; ++i)
+                if (texto[i] == '\\') ++i;
+            ++i;
+        } else if (ch == '{' || ch == '[') {
+            ++abertos;
+        } else if (ch == '}' || ch == ']') {
+            --abertos;
+        }
+    } while (abertos > 0 && i < texto.size());
+    fim = i;
+    return true;
+}
+
 std::string escapanome(const std::string& bytes) {
     static const char HEX[] = "0123456789ABCDEF";
     std::string r;
@@ -783,11 +832,7 @@ std::string escrevevolume() {
 bool levolume(const std::string& texto, std::string& erro) {
     // Read through first; then parsed without exceptions (a build may catch none, the web
     // page's). What was read through is JSON, so the parse discards nothing.
-    conferente c(texto);
-    if (!json::sax_parse(texto, &c)) {
-        erro = limpalinha(c.erro);
-        return false;
-    }
+    if (!conferejson(texto, erro)) return false;
     json j = json::parse(texto, nullptr, false);
     montador m{};
 

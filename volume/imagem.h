@@ -67,4 +67,31 @@ bool desescapanome(const std::string& texto, std::string& bytes);
 // Text of valid UTF-8 (a name escaped as above, zuno's own words) as a JSON string.
 std::string textojson(const std::string& s);
 
+// The checks and the words of levolume for every JSON file of the house (a lab, a result):
+
+// Reads `texto` through as levolume does before a value is built from it: false, with `erro`
+// in one line, for text that is not JSON ("at line 3, column 5: not JSON: syntax error while
+// parsing object key - ..."), nested deeper than 64 levels, with a key twice in one object or
+// a number that no 64-bit integer holds. Then json::parse builds what was read through whole.
+bool conferejson(const std::string& texto, std::string& erro);
+
+// Where the value at `caminho` ("questoes[2].tipo", as levolume names a field) begins in
+// `texto`, which conferejson accepted: "at line 14, column 15"; with `chave`, where that key of
+// the object at `caminho` stands ("" for the whole text). Empty when the text holds none.
+std::string lugarem(const std::string& texto, const std::string& caminho,
+                    const char* chave = nullptr);
+
+// The bytes of the value at `caminho` in `texto`, which conferejson accepted: from `inicio` up
+// to `fim`. False when the text holds no such value.
+bool trechode(const std::string& texto, const std::string& caminho, std::size_t& inicio,
+              std::size_t& fim);
+
+// A key or a string of a file as a message echoes it: in quotes, cut after 40 characters
+// ("\"abc...\"").
+std::string citatexto(const std::string& s);
+
+// A message as a terminal may be shown it, whatever stderr is: each control character as "?".
+// "x\x1b[2J" -> "x?[2J"
+std::string limpalinha(const std::string& s);
+
 }  // namespace zuno

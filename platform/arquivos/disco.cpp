@@ -47,6 +47,36 @@ bool levolumede(const arquivo& a, std::string& texto, std::string& erro) {
     return false;
 }
 
+// A lab's result, kept as the volume is.
+arquivo resultado;
+std::string destinoresultado;
+
+// Opens `nome` to be kept into `a`, the name a save replaces into `d`: abrearquivo's work for
+// any kept file.
+int abreguardado(const std::string& nome, std::string& texto, std::string& erro, arquivo& g,
+                 std::string& d) {
+    texto.clear();
+    arquivo a;
+    int r = abretrava(nome, O_RDONLY, LOCK_EX, false, a, erro);
+    if (r < 0) return -1;
+    if (r == 0) {
+        d = nome;
+    } else if (!nomede(a, nome, d, erro)) {
+        return -1;
+    }
+    if (!conferepasta(d, erro)) {
+        erro = formata(traduz("cannot write in its folder: %s"), erro.c_str());
+        return -1;
+    }
+    if (r > 0) {
+        erro = recusa(d, a);
+        if (!erro.empty() || !levolumede(a, texto, erro)) return -1;
+        g = static_cast<arquivo&&>(a);
+    }
+    limpatemps(d);
+    return r;
+}
+
 // The log accepted by aceitaregistro: held when it exists, `caminholog` made otherwise.
 arquivo log;
 std::string caminholog;
@@ -54,26 +84,34 @@ std::string caminholog;
 }  // namespace
 
 int abrearquivo(const std::string& nome, std::string& texto, std::string& erro) {
-    texto.clear();
-    arquivo a;
-    int r = abretrava(nome, O_RDONLY, LOCK_EX, false, a, erro);
-    if (r < 0) return -1;
-    if (r == 0) {
-        destino = nome;
-    } else if (!nomede(a, nome, destino, erro)) {
-        return -1;
+    return abreguardado(nome, texto, erro, guardado, destino);
+}
+
+int abreresultado(const std::string& nome, std::string& texto, std::string& erro) {
+    return abreguardado(nome, texto, erro, resultado, destinoresultado);
+}
+
+gravacao gravaresultado(const std::string& texto, std::string& erro) {
+    arquivo novo;
+    gravacao g =
+        substitui(destinoresultado, resultado.aberto() ? &resultado : nullptr, texto, novo, erro);
+    if (g != gravacao::FALHOU) resultado = static_cast<arquivo&&>(novo);
+    return g;
+}
+
+void fecharesultado() { resultado.fecha(); }
+
+lido leaolado(const std::string& vizinho, const std::string& nome, std::string& caminho) {
+    const std::size_t barra = vizinho.rfind('/');
+    caminho = barra == std::string::npos ? nome : vizinho.substr(0, barra + 1) + nome;
+    struct stat st;
+    if (::lstat(caminho.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        lido l;
+        l.estado = -1;
+        l.erro = traduz("a symbolic link, which may lead out of the lab's folder");
+        return l;
     }
-    if (!conferepasta(destino, erro)) {
-        erro = formata(traduz("cannot write in its folder: %s"), erro.c_str());
-        return -1;
-    }
-    if (r > 0) {
-        erro = recusa(destino, a);
-        if (!erro.empty() || !levolumede(a, texto, erro)) return -1;
-        guardado = static_cast<arquivo&&>(a);
-    }
-    limpatemps(destino);
-    return r;
+    return learquivo(caminho);
 }
 
 std::vector<lido> learquivos(const std::vector<std::string>& nomes) {

@@ -77,6 +77,21 @@ void fechaarquivo();
 // a run refused after the lab's start was put in FILE leaves no file behind.
 void desfazarquivo();
 
+// A lab's result file (--result=FILE), kept for the run as the volume is: abreresultado opens
+// it and holds its lock until fecharesultado, reading it into `texto` (1), or finds nothing at
+// the name and checks that its folder takes it (0), or refuses it as abrearquivo refuses a
+// volume (-1, `erro` set); gravaresultado replaces it with `texto` as gravaarquivo does, making
+// it the first time when there was none.
+int abreresultado(const std::string& nome, std::string& texto, std::string& erro);
+gravacao gravaresultado(const std::string& texto, std::string& erro);
+void fecharesultado();
+
+// The file `nome` in the folder of the file `vizinho` (a lab's volume, which the lab names
+// beside it), read as learquivo reads one. `nome` is a plain name, no "/" in it; a symbolic
+// link there is refused ("a symbolic link, which may lead out of the lab's folder"), so that
+// nothing the lab names is read from outside its folder. `caminho` is the name it was read by.
+lido leaolado(const std::string& vizinho, const std::string& nome, std::string& caminho);
+
 // The log of sessions (--log=FILE), which only ever grows: each session is added at its end,
 // opened by a line that begins ABERTURA, so that one file holds every day of a lab. It is taken
 // in two steps so that a run refused for any of its files changes none of them. aceitaregistro

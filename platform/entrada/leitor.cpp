@@ -270,6 +270,17 @@ int leitor::lecaractere() {
 }
 
 leitor::resultado leitor::lelinha(std::string_view& linha, std::size_t maximo) {
+    return lelinha0(linha, maximo, true);
+}
+
+leitor::resultado leitor::leresposta(std::string_view& linha, std::size_t maximo) {
+    lendonumero = true;
+    resultado r = lelinha0(linha, maximo, false);
+    lendonumero = false;
+    return r;
+}
+
+leitor::resultado leitor::lelinha0(std::string_view& linha, std::size_t maximo, bool comando) {
     linha = {};
     vistaembruto = false;
     linhadaultima = fins + 1;
@@ -282,7 +293,7 @@ leitor::resultado leitor::lelinha(std::string_view& linha, std::size_t maximo) {
     // The source is asked, the mark skipped and the line echoed here; a line that is already
     // held, unechoed, needs none of it.
     if (inicio || eco || registra || pos >= bruto.size()) {
-        comandos = true;
+        comandos = comando;
         c = espia();
         comandos = false;
         if (c == -1) {

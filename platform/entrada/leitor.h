@@ -58,6 +58,12 @@ public:
     //          written so that what comes next starts on a new line.
     resultado lelinha(std::string_view& linha, std::size_t maximo);
 
+    // Reads a line that answers a question of zuno's own (a lab's), as lelinha reads a line,
+    // with the same results, but as no command line: the line editor completes nothing in it
+    // and keeps it out of the history, and on a person's keyboard Ctrl-D gives the question up
+    // (INTERROMPIDA), as at the size question.
+    resultado leresposta(std::string_view& linha, std::size_t maximo);
+
     // Reads an integer as the C library's scanf("%li") does, into 32 bits:
     // "  -0x1F" -31, "010" 8, "0x" 0, "99999999999" 2147483647 (saturated).
     // White space, line ends included, is skipped and consumed; the first character that cannot
@@ -107,6 +113,7 @@ private:
     static const std::size_t MAX_ECO = std::size_t{1} << 16;
 
     resultado lenumero0(int32_t& valor);
+    resultado lelinha0(std::string_view& linha, std::size_t maximo, bool comando);
     void pulamarca();             // skips a byte-order mark at the very start of the input
     int espia();                  // the next character without consuming it, or -1
     int pega();                   // the next character, consumed, or -1
@@ -135,7 +142,8 @@ private:
     bool comandos = false;      // the line asked for is a command line (it joins the history)
     bool interrompida = false;  // Ctrl-C met by the last read, not yet reported
     bool inicio = true;         // nothing has been read yet
-    bool lendonumero = false;   // lenumero is under way (Ctrl-D gives the question up)
+    bool lendonumero = false;   // an answer is read, lenumero's or leresposta's (Ctrl-D gives
+                                // the question up)
     bool cortado = false;       // the input ended at a signal of the end, maybe mid-line
     bool eco = false;
     bool registra = false;

@@ -302,6 +302,53 @@ void registralinha(std::string_view linha) {
     });
 }
 
+namespace {
+
+// The stream's state while desvia holds it.
+struct desvio {
+    bool ativo = false;
+    modotela modo;
+    int rendicao = 0;
+    std::string* captura = nullptr;
+    std::size_t larguradacaptura = 0;
+    bool comregistro = false;
+    void (*antesdesair)() = nullptr;
+    int sgratual = 39;
+    int sgrconsole = 39;
+    fileira natela;
+};
+desvio desviado;
+
+}  // namespace
+
+void desvia(std::string* para) {
+    if (para && !desviado.ativo) {
+        descarrega();
+        desviado = {true,        modo,        rendicao, captura,           larguradacaptura,
+                    comregistro, antesdesair, sgratual, fluxo::sgrconsole, natela};
+        const bool utf8 = modo.utf8;
+        modo = modotela{};
+        modo.utf8 = utf8;
+        rendicao = utf8 ? 1 : 0;
+        captura = para;
+        comregistro = false;
+        antesdesair = nullptr;
+        sgratual = 39;
+    } else if (!para && desviado.ativo) {
+        descarrega();
+        modo = desviado.modo;
+        rendicao = desviado.rendicao;
+        captura = desviado.captura;
+        larguradacaptura = desviado.larguradacaptura;
+        comregistro = desviado.comregistro;
+        antesdesair = desviado.antesdesair;
+        sgratual = desviado.sgratual;
+        fluxo::sgrconsole = desviado.sgrconsole;
+        natela = desviado.natela;
+        desviado.ativo = false;
+    }
+}
+
 std::string tomalinha() {
     const std::string_view feito(pendente, static_cast<std::size_t>(escrito - pendente));
     auto depois = [&](std::string_view marca) {  // where what follows the last `marca` starts

@@ -75,6 +75,14 @@ void registralinha(std::string_view linha);
 // that the output follows.
 void antesdedescarregar(void (*antes)());
 
+// Until desvia(nullptr), what the stream writes is added to *para instead, rendered as into a
+// pipe (no escape sequence, console line ends "\n", the glyphs as the locale writes them), and
+// neither the screen nor the log gets it; nor does a moment of antesdedescarregar come. What
+// was written before goes out first. For commands that the program runs for itself alone (a
+// command tried on a copy of the volume, a lab's commands replayed to grade it), whose words
+// it reads. Not nested: a second desvia before desvia(nullptr) is ignored.
+void desvia(std::string* para);
+
 // Takes back, unwritten, what has been written since the last line end or screen clear and is
 // still buffered: the prompt or question before a read, which a line editor must draw itself
 // so that it can redraw it.

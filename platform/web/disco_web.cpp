@@ -69,6 +69,28 @@ std::vector<lido> learquivos(const std::vector<std::string>& nomes) {
 
 lido learquivo(const std::string& nome) { return learquivos({nome})[0]; }
 
+// The page keeps no file of its own for a lab's result, nor reads a second one beside it.
+int abreresultado(const std::string&, std::string& texto, std::string& erro) {
+    texto.clear();
+    erro = traduz("the page keeps no file but its volume");
+    return -1;
+}
+
+gravacao gravaresultado(const std::string&, std::string& erro) {
+    erro = traduz("the page keeps no file but its volume");
+    return gravacao::FALHOU;
+}
+
+void fecharesultado() {}
+
+lido leaolado(const std::string&, const std::string& nome, std::string& caminho) {
+    caminho = nome;
+    lido l;
+    l.estado = -1;
+    l.erro = traduz("the page keeps no file but its volume");
+    return l;
+}
+
 bool mesmoarquivo(const std::string&, const std::string&) { return false; }
 
 bool arquivoperdido() { return false; }  // the page's file is its own

@@ -30,9 +30,6 @@ bool mostravolume(std::string_view p) {
     return p == "verd" || p == "verset" || p == "mapa" || p == "arvore";
 }
 
-// "criaa trab\novo.txt" -> "criaa"
-std::string_view palavrade(std::string_view linha) { return linha.substr(0, linha.find(' ')); }
-
 // The last line that a command wrote, without its line end: its refusal.
 std::string ultimalinha(const std::string& s) {
     std::size_t fim = s.size();
@@ -170,32 +167,44 @@ bool conferelab(const laboratorio& lab, std::string& erro) {
     return true;
 }
 
-bool abrelab(const char* nome, laboratorio& lab, std::string& aolado, std::string& nomeaolado) {
+bool abrelab(const char* nome, laboratorio& lab, std::string& aolado, std::string& nomeaolado,
+             bool utf8) {
     lido l = learquivo(nome);
     if (l.estado == 0) l.erro = motivo(ENOENT);
-    if (l.estado > 0 && lelaboratorio(l.texto, lab, l.erro) && conferelab(lab, l.erro)) {
-        if (lab.volume != laboratorio::AOLADO) return true;
-        lido v = leaolado(nome, lab.arquivovolume, nomeaolado);
-        if (v.estado == 0) v.erro = motivo(ENOENT);
-        if (v.estado > 0) {
+    if (l.estado > 0 && lelaboratorio(l.texto, lab, l.erro)) {
+        if (lab.volume == laboratorio::AOLADO) {
+            lido v = leaolado(nome, lab.arquivovolume, nomeaolado);
+            if (v.estado == 0) v.erro = motivo(ENOENT);
+            if (v.estado <= 0) {
+                std::fprintf(stderr, "zuno: %s: %s\n", nomeaolado.c_str(), v.erro.c_str());
+                return false;
+            }
             aolado = v.texto;
-            return true;
         }
-        std::fprintf(stderr, "zuno: %s: %s\n", nomeaolado.c_str(), v.erro.c_str());
-        return false;
+        const bool antes = limitesutf8, fixos = limitesfixos;
+        limitesfixos = true;
+        limitesutf8 = utf8 || saidautf8() ||
+                      limitesdotexto(lab.volume == laboratorio::AOLADO ? aolado : lab.textovolume);
+        const bool certo = conferelab(lab, l.erro);
+        limitesutf8 = antes;
+        limitesfixos = fixos;
+        if (certo) return true;
     }
     std::fprintf(stderr, "zuno: %s: %s\n", nome, limpalinha(l.erro).c_str());
     return false;
 }
 
 bool montalab(const laboratorio& lab, const std::string& aolado, const std::string& nomeaolado,
-              std::string& erro, std::string& deondevem) {
+              std::optional<bool> limites, std::string& erro, std::string& deondevem) {
     iniciavolume();
     if (lab.volume == laboratorio::PROPRIO && !levolume(lab.textovolume, erro)) return false;
     if (lab.volume == laboratorio::AOLADO && !levolume(aolado, erro)) {
         deondevem = nomeaolado;
         return false;
     }
+    limitesfixos = true;
+    const std::string& volume = lab.volume == laboratorio::AOLADO ? aolado : lab.textovolume;
+    limitesutf8 = limites ? *limites : saidautf8() || limitesdotexto(volume);
     for (const comandolab& c : lab.preparo) {
         std::string saida;
         if (!rodaquieto(c.linha, tamanhode(c), &saida)) {
@@ -257,7 +266,7 @@ bool refaz(laboratorio& lab, const resultado& r, const std::string& aolado,
               std::to_string(semente) + ")");
     }
     sorteialab(lab, semente);
-    if (!montalab(lab, aolado, nomeaolado, erro, deondevem)) return false;
+    if (!montalab(lab, aolado, nomeaolado, r.limitesutf8, erro, deondevem)) return false;
     if (r.total != lab.total)
         marca("total " + std::to_string(r.total) + ", o laboratorio da " +
               std::to_string(lab.total));
@@ -293,11 +302,10 @@ bool refaz(laboratorio& lab, const resultado& r, const std::string& aolado,
             marca(n + "sem resposta, e veredito " + linhasdefora(rq.veredito));
         else if (!pulada && !analisaresposta(q, rq.resposta, dada, motivo))
             marca(n + "resposta ilegivel: " + linhasdefora(rq.resposta));
-        const bool certo = !pulada && confere(certa, dada);
-        const char* v = pulada ? "pulada" : certo ? "certo" : "errado";
+        int ganhos = 0;
+        const std::string v = julga(q, certa, pulada ? nullptr : &dada, ganhos);
         if (rq.veredito != v)
             marca(n + "veredito " + linhasdefora(rq.veredito) + ", recalculado " + v);
-        const int ganhos = certo ? q.pontos : 0;
         if (rq.pontos != ganhos)
             marca(n + "pontos " + std::to_string(rq.pontos) + ", recalculados " +
                   std::to_string(ganhos));
@@ -305,7 +313,7 @@ bool refaz(laboratorio& lab, const resultado& r, const std::string& aolado,
             marca(n + "valendo " + std::to_string(rq.valendo) + ", o laboratorio da " +
                   std::to_string(q.pontos));
         c.pontos += ganhos;
-        ++(pulada ? c.puladas : certo ? c.certas : c.erradas);
+        ++(v == "pulada" ? c.puladas : v == "certo" ? c.certas : c.erradas);
         encerraquieto(q);
     }
     passos(r.pendentes, "pendente: ");
@@ -320,6 +328,7 @@ aula::aula(const laboratorio& l, const char* nome, uint64_t semente) : lab(l) {
     feito.temaluno = nome != nullptr;
     if (nome) feito.aluno = nome;
     feito.semente = semente;
+    feito.limitesutf8 = limitesutf8;
     feito.total = lab.total;
 }
 
@@ -385,7 +394,6 @@ void aula::roda(const comandolab& c, const aposlinha& aposcomando) {
 
 void aula::encerra(const questao& q, const resposta& certa, const std::string& porque,
                    const resposta* dada, const aposlinha& aposcomando) {
-    const bool certo = dada && confere(certa, *dada);
     printf("%s\n"_f, veredito(q, certa, porque, dada));
     registroquestao rq;
     rq.numero = static_cast<int>(atual) + 1;
@@ -394,8 +402,7 @@ void aula::encerra(const questao& q, const resposta& certa, const std::string& p
     rq.passos.swap(feito.pendentes);
     if (dada) rq.resposta = textoresposta(*dada);
     rq.esperada = textoresposta(certa);
-    rq.veredito = !dada ? "pulada" : certo ? "certo" : "errado";
-    rq.pontos = certo ? q.pontos : 0;
+    rq.veredito = julga(q, certa, dada, rq.pontos);
     rq.valendo = q.pontos;
     feito.pontos += rq.pontos;
     std::string resumo = "--- questao " + std::to_string(rq.numero) + " (" + rq.tipo + "): ";

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,24 +49,30 @@ inline constexpr const char* PALAVRASDAULA[] = {"questao", "pula"};
 // command that changes the volume (criad, criaa, deletad, deletaa), of a question's "depois"
 // too, and its "comando" that or a view (verd, verset, mapa, arvore); criaa comes with its size
 // and no other command with one; each line and each "arquivo" (as verset would take it) fits
-// the line's and the path's limits. No other word runs: shutdown, clear or a lab's word would
+// the line's and the path's limits, the names measured by the rule of the live volume
+// (volume.h: limitesutf8). No other word runs: shutdown, clear or a lab's word would
 // end or hide the student's session. False with `erro`: "at line 9, column 18:
 // questoes[2].comando: shutdown: not a command a lab runs".
 bool conferelab(const laboratorio& lab, std::string& erro);
 
 // Reads the lab file `nome` into `lab`, checked as lelaboratorio and conferelab check it, and
 // the volume file beside it that it names (disco.h: leaolado) into `aolado`, by the name
-// `nomeaolado`. False after one line on stderr: "zuno: lab.json: at line 9, column 18: ...", or
-// the volume file's own ("zuno: aulas/aula.json: No such file or directory").
-bool abrelab(const char* nome, laboratorio& lab, std::string& aolado, std::string& nomeaolado);
+// `nomeaolado`. What it names is measured by characters when `utf8`, its volume's "limits" or
+// the run's rule says so (a grade takes `utf8`: its results may be of either rule). False after
+// one line on stderr: "zuno: lab.json: at line 9, column 18: ...", or the volume file's own
+// ("zuno: aulas/aula.json: No such file or directory").
+bool abrelab(const char* nome, laboratorio& lab, std::string& aolado, std::string& nomeaolado,
+             bool utf8 = false);
 
 // The lab's start, in the live volume: the volume the lab names (its own, or `aolado`, the text
-// of the file beside it that `nomeaolado` names), then its setup, run quietly. False with `erro`
+// of the file beside it that `nomeaolado` names), then its setup, run quietly, its names measured
+// by `limites` (volume.h: limitesutf8), or without it by characters when the run's rule or the
+// lab's volume's "limits" says so, as abrelab checks it. False with `erro`
 // in one line, the volume as the failure left it: the volume file's fault (levolume's words),
 // or a setup command refused ("at line 5, column 7: preparo[1]: criaa trab\relat.txt: refused:
 // Arquivo ja existe"); `deondevem` then names the file at fault.
 bool montalab(const laboratorio& lab, const std::string& aolado, const std::string& nomeaolado,
-              std::string& erro, std::string& deondevem);
+              std::optional<bool> limites, std::string& erro, std::string& deondevem);
 
 // The answer that `q` expects of the live volume now, and why (juiz.h: esperada): its file
 // found as verset finds it, the command whose effect it asks for tried on a copy of the volume,
@@ -81,7 +88,8 @@ struct conferencia {
 };
 
 // Replays the record `r` on the live volume, from montalab's start of `lab` drawn for r's seed
-// (`lab` itself is drawn so): each question's changes, its answer worked out again and judged
+// (`lab` itself is drawn so), its names measured by the rule that `r` records, whatever the
+// run's: each question's changes, its answer worked out again and judged
 // again, its commands; then the changes made since the last answer. Every field of `r` that
 // does not come out so is marked, and so is a change that changes nothing now, a question out
 // of order, a seed that is not the student's name's. False when the lab's own start fails
@@ -101,6 +109,7 @@ std::string impressaodovolume();
 class aula {
 public:
     // `lab` read, checked and drawn; `nome` the student's, or null when --seed picked the seed.
+    // The live volume is the lab's start: its names' rule is the record's.
     aula(const laboratorio& lab, const char* nome, uint64_t semente);
 
     // Goes on from `r`, whose replay (refaz) has just left the live volume as it records: its

@@ -266,7 +266,7 @@ TEST_F(Aula, ARecordReplaysToTheSameVolume) {
         const uint64_t semente = gerador();
         sorteialab(l, semente);
         iniciavolume();
-        ASSERT_TRUE(montalab(l, "", "", erro, deonde)) << erro;
+        ASSERT_TRUE(montalab(l, "", "", std::nullopt, erro, deonde)) << erro;
         aula a(l, nullptr, semente);
         leitor le(entrada);
         sessao como;

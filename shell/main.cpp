@@ -101,10 +101,12 @@ int main(int argc, char* argv[]) {
         return status;
     }
 
-    // A lab is read and checked before anything else, and graded, or drawn for its student.
+    // A lab is read and checked before anything else, and graded, or drawn for its student. A
+    // grade that cannot read its lab says so as --compare does of its expected volume: 2, for 1
+    // is a result changed.
     zuno::laboratorio lab;
     std::string aolado, nomeaolado;
-    if (o.lab && !zuno::abrelab(o.lab, lab, aolado, nomeaolado)) return 1;
+    if (o.lab && !zuno::abrelab(o.lab, lab, aolado, nomeaolado, o.nota)) return o.nota ? 2 : 1;
     if (o.nota) {  // a teacher's look at a class's results: no session
         int status = zuno::corrigelab(lab, aolado, nomeaolado, o.lab, o.comparados, o.csv);
         zuno::fechatela();
@@ -223,15 +225,17 @@ int main(int argc, char* argv[]) {
         std::string falha, deonde;
         const std::string guardado = existe ? zuno::escrevevolume() : std::string();
         const std::string impressao = existe ? zuno::impressaodovolume() : std::string();
+        // Whatever it holds, no result of this lab says how it came to hold it.
         if (existe && !continua) {
             std::fprintf(stderr,
-                         zuno::traduz("zuno: %s: holds a lab's work already: give the "
-                                      "--result=FILE that records it to go on with it\n"),
+                         zuno::traduz("zuno: %s: exists already, and no result of this lab "
+                                      "records its work: give a new --volume=FILE to start the "
+                                      "lab, or the --result=FILE that records this one's work\n"),
                          o.volume);
             return false;
         }
         if (!continua) {
-            if (zuno::montalab(lab, aolado, nomeaolado, falha, deonde)) return true;
+            if (zuno::montalab(lab, aolado, nomeaolado, std::nullopt, falha, deonde)) return true;
             std::fprintf(stderr, "zuno: %s: %s\n", deonde.empty() ? o.lab : deonde.c_str(),
                          falha.c_str());
             return false;
@@ -253,7 +257,10 @@ int main(int argc, char* argv[]) {
                          o.volume, o.resultado);
             return false;
         }
-        if (existe) zuno::levolume(guardado, falha);  // as kept, its moments its own
+        if (existe) {
+            zuno::levolume(guardado, falha);           // as kept, its moments its own
+            zuno::limitesutf8 = anterior.limitesutf8;  // and its names' rule the record's
+        }
         return true;
     };
     const auto recusalab = [&]() {
@@ -304,6 +311,15 @@ int main(int argc, char* argv[]) {
         if (continua) aula->continua(anterior);
         nomeresultado = o.resultado;
         if (o.resultado) aula->gravacom(gravaresultado);
+        // A lab started anew has its result at once, beside the volume made for it: the next
+        // day's same command line goes on from the two, whatever this one answers.
+        if (o.resultado && !continua &&
+            zuno::gravaresultado(zuno::escreveresultado(aula->registro()), erro) ==
+                zuno::gravacao::FALHOU) {
+            guarda.desfaz();
+            zuno::fecharesultado();
+            return recusa(o.resultado);
+        }
     }
     const zuno::sessao como{aviso, o.estrito ? (o.roteiro ? o.roteiro : "-") : nullptr,
                             aula ? &*aula : nullptr};

@@ -13,6 +13,7 @@
 #include "platform/saida/texto.h"
 #include "shell/shell.h"
 #include "volume/imagem.h"
+#include "volume/laboratorio.h"
 
 namespace zuno {
 
@@ -60,19 +61,6 @@ const struct option longas[] = {
     {"grade", no_argument, nullptr, OP_NOTA},
     {nullptr, 0, nullptr, 0},
 };
-
-// The most characters of a student's name: it heads the lab and names a row of the grades.
-const std::size_t MAX_ALUNO = 64;
-
-// A student's name as --student takes it: valid UTF-8 of at most MAX_ALUNO characters, no
-// control character in it, not blank.
-bool nomevalido(const char* nome) {
-    const std::string s(nome);
-    if (s.find_first_not_of(" \t") == std::string::npos || escapanome(s) != s) return false;
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (controleem(s, i, true)) return false;
-    return contacaracteres(s, true) <= MAX_ALUNO;
-}
 
 // "42" -> 42: a decimal number of 64 bits, digits alone.
 bool lesemente(const char* texto, uint64_t& v) {
@@ -167,7 +155,7 @@ int leopcoes(int argc, char* argv[], opcoes& o) {
             break;
         }
         case OP_ALUNO:
-            if (!nomevalido(optarg)) {
+            if (!alunovalido(optarg)) {
                 std::fprintf(stderr,
                              traduz("zuno: invalid --student '%s': give a name of up to %zu "
                                     "characters, none of them a control character\n"),

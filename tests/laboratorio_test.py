@@ -59,9 +59,9 @@ def sorteia(semente, faixas):
     return [a + next(g) % (b - a + 1) for a, b in faixas]
 
 
-def roda(args, entrada=b"", pasta=None):
+def roda(args, entrada=b"", pasta=None, local="C.UTF-8"):
     r = subprocess.run([ZUNO] + list(args), input=entrada, cwd=pasta, capture_output=True,
-                       timeout=30, env=AMBIENTE)
+                       timeout=30, env=dict(AMBIENTE, LC_ALL=local))
     return r.returncode, r.stdout.decode("utf-8", "replace"), r.stderr.decode("utf-8", "replace")
 
 
@@ -90,8 +90,8 @@ class Pasta(unittest.TestCase):
     def caminho(self, nome):
         return os.path.join(self.pasta, nome)
 
-    def zuno(self, args, entrada=b""):
-        return roda(["--lab=aula.json", RELOGIO] + list(args), entrada, self.pasta)
+    def zuno(self, args, entrada=b"", local="C.UTF-8"):
+        return roda(["--lab=aula.json", RELOGIO] + list(args), entrada, self.pasta, local)
 
     def esperadas(self, args):
         """The answers that a run with `args` expects, each question skipped: read from the
@@ -214,6 +214,83 @@ class Nota(Pasta):
         self.assertEqual(status, 0, saida)
 
 
+    def notas(self, *arquivos, local="C.UTF-8"):
+        """The grade of `arquivos` as its report: status and each file's row by name."""
+        status, saida, erro = roda(["--lab=aula.json", "--grade", "--csv"] + list(arquivos),
+                                   pasta=self.pasta, local=local)
+        return status, {l[0]: l for l in csv.reader(io.StringIO(saida, newline=""))}, erro
+
+    def test_each_field_of_a_question_is_worked_out_again(self):
+        certas = self.esperadas(["--student=ana"])
+        honesto = json.loads(json.dumps(self.resultado("r.json", ["--student=ana"], certas)))
+        casos = [
+            (lambda r: r["questoes"][0].update(esperada="99"),
+             "questao 1: esperada 99, recalculada %s" % certas[0]),
+            (lambda r: r["questoes"][1].update(valendo=5), "questao 2: valendo 5, o laboratorio da 2"),
+            (lambda r: r["questoes"][2].update(numero=4), "questao 3: numerada 4"),
+            (lambda r: r.update(total=9), "total 9, o laboratorio da 8"),
+        ]
+        for muda, marca in casos:
+            with self.subTest(marca):
+                r = json.loads(json.dumps(honesto))
+                muda(r)
+                escreve(self.caminho("r.json"), json.dumps(r))
+                status, linha, _ = self.notas("r.json")
+                self.assertEqual((status, linha["r.json"][9:]), (1, ["alterado", marca]))
+
+    def test_a_result_whose_name_is_not_a_students_is_unreadable(self):
+        honesto = self.resultado("r.json", ["--student=ana"], ["pula"])
+        for nome in ("\x1b]0;x\x07ana", "ana\r\n", "\x1b[2J", "", " \t", "a" * 65,
+                     "\u009bana"):
+            with self.subTest(nome):
+                escreve(self.caminho("r.json"), json.dumps(dict(honesto, aluno=nome)))
+                for csv_ in ([], ["--csv"]):
+                    status, saida, erro = roda(["--lab=aula.json", "--grade", "r.json"] + csv_,
+                                               pasta=self.pasta)
+                    self.assertEqual(status, 2)
+                    self.assertIn("aluno: not a student's name of up to 64 characters", erro)
+                    self.assertIn("ilegivel", saida)
+                    self.assertFalse(re.search(r"[\x00-\x08\x0b-\x0c\x0e-\x1f\x7f-\x9f]",
+                                               saida.replace("\r\n", "\n")), repr(saida))
+                status, saida, erro = self.zuno(["--student=ana", "--result=r.json"])
+                self.assertEqual((status, saida), (1, ""))
+                self.assertIn("aluno: not a student's name", erro)
+
+    def test_a_lab_that_cannot_be_read_is_no_result_changed(self):
+        escreve(self.caminho("quebrado.json"), '{"format": "zuno-lab"')
+        self.resultado("r.json", ["--student=ana"], ["pula"])
+        for lab, linha in (("nada.json", "zuno: nada.json: No such file or directory\n"),
+                           ("quebrado.json", "zuno: quebrado.json: at line 1")):
+            with self.subTest(lab):
+                status, saida, erro = roda(["--lab=" + lab, "--grade", "r.json"],
+                                           pasta=self.pasta)
+                self.assertEqual((status, saida), (2, ""))
+                self.assertTrue(erro.startswith(linha), erro)
+
+    def test_a_result_replays_by_its_own_rule_of_names_in_any_locale(self):
+        # Names that fit by characters alone, and not by bytes: the rule of the session that
+        # took them is the result's, and a grade or the next day under C replays by it.
+        nome = "a\u00e7\u00e3oa\u00e7\u00e3a"
+        dia = ["--student=ana", "--result=r.json", "--volume=v.json"]
+        status, _, erro = self.zuno(dia, ("\ncriaa %s.txt\n600\ncriad %s\nquestao\npula\n"
+                                          "shutdown\n" % (nome, nome)).encode())
+        self.assertEqual((status, erro), (0, ""))
+        r = json.loads(le(self.caminho("r.json")))
+        self.assertEqual((r["limits"], len(r["questoes"][0]["passos"])), ("utf-8", 2))
+        for local in ("C", "C.UTF-8", "POSIX"):
+            with self.subTest(local):
+                status, linha, _ = self.notas("r.json", local=local)
+                self.assertEqual((status, linha["r.json"][9]), (0, "conferido"), linha)
+        status, saida, erro = self.zuno(dia, ("pula\n\ncriad %s\nshutdown\n" % ("\u00e7" * 8))
+                                        .encode(), local="C")
+        self.assertEqual((status, erro), (0, ""), saida)
+        self.assertEqual(len(json.loads(le(self.caminho("r.json")))["pendentes"]), 1)
+        for local in ("C", "C.UTF-8"):
+            with self.subTest(local):
+                status, linha, _ = self.notas("r.json", local=local)
+                self.assertEqual((status, linha["r.json"][9]), (0, "conferido"), linha)
+
+
 class Esquema(Pasta):
     # Each a change of the example's text: what is put where, the place in it that the fault is
     # named by (the first character of that text), and what the program says of it there.
@@ -235,6 +312,8 @@ class Esquema(Pasta):
          "titulo: holds a control character"),
         ('"cabe", "tamanho": [20000, 130000]', '"cabe", "tamanho": [130000, 20000]',
          "[130000", "questoes[5].tamanho: a range from 130000 down to 20000"),
+        ('"pedacos", "arquivo": "trab\\\\novo.txt"', '"pedacos", "arquivo": ""', '""',
+         "questoes[2].arquivo: empty"),
     ]
 
     def test_the_schema_takes_the_example_and_what_the_program_takes(self):
@@ -292,6 +371,25 @@ class Exemplo(Pasta):
 
 class Retoma(Pasta):
     DIA = ["--student=ana", "--volume=ana.json", "--result=ana-nota.json"]
+    SEMREGISTRO = ("zuno: %s: exists already, and no result of this lab records its work: give "
+                   "a new --volume=FILE to start the lab, or the --result=FILE that records "
+                   "this one's work\n")
+
+    def test_a_first_day_that_answers_nothing_goes_on_the_next(self):
+        # Each first day leaves no answer and no change; the same command line goes on.
+        for dia in (b"\nverd\nshutdown\n", b"", b"\nmapa\nquestao\n\nshutdown\n"):
+            with self.subTest(dia):
+                for n in ("ana.json", "ana-nota.json"):
+                    if os.path.exists(self.caminho(n)):
+                        os.unlink(self.caminho(n))
+                status, _, erro = self.zuno(self.DIA, dia)
+                self.assertEqual((status, erro), (0, ""))
+                self.assertEqual(json.loads(le(self.caminho("ana-nota.json")))["questoes"], [])
+                status, saida, erro = self.zuno(self.DIA, b"pula\nshutdown\n")
+                self.assertEqual((status, erro), (0, ""))
+                self.assertIn("Retomado na questao 1 de 6 (0 pontos ate aqui).", saida)
+                registro = json.loads(le(self.caminho("ana-nota.json")))
+                self.assertEqual([q["veredito"] for q in registro["questoes"]], ["pulada"])
 
     def test_a_second_day_goes_on_where_the_first_stopped(self):
         certas = self.esperadas(["--student=ana"])
@@ -328,9 +426,11 @@ class Retoma(Pasta):
             (None, ["--student=bia", "--volume=ana.json", "--result=ana-nota.json"],
              "zuno: ana-nota.json: the result of another student: ana (semente %d)\n"
              % fnv(b"ana")),
-            (None, ["--student=ana", "--volume=ana.json"],
-             "zuno: ana.json: holds a lab's work already: give the --result=FILE that records "
-             "it to go on with it\n"),
+            (None, ["--student=ana", "--volume=ana.json"], self.SEMREGISTRO % "ana.json"),
+            # a volume of no lab, given to one with a result not made yet
+            (lambda: roda(["--volume=outro.json"], b"criad y\n", self.pasta),
+             ["--student=ana", "--volume=outro.json", "--result=outro-nota.json"],
+             self.SEMREGISTRO % "outro.json"),
             (None, ["--student=ana", "--result=aula.json"],
              "zuno: aula.json: the file of --lab too\n"),
             (None, ["--student=ana", "--volume=./aula.json"],
@@ -376,6 +476,22 @@ class Arquivos(Pasta):
         status, saida, erro = roda(["--lab=labs/lab.json", "--student=a"], b"1\n", self.pasta)
         self.assertEqual((status, erro), (0, ""))
         self.assertIn("Errado. Resposta: 256 (256 granulos, 0 em uso).", saida)
+
+    def test_what_a_lab_names_is_measured_by_its_volumes_rule(self):
+        # A name that fits by characters alone, in a lab whose own volume counts one way or the
+        # other, checked in a locale that counts bytes.
+        for limites, status in (("utf-8", 0), ("bytes", 1)):
+            with self.subTest(limites):
+                escreve(self.caminho("lab.json"), (
+                    '{"format": "zuno-lab", "version": 1, "titulo": "T",\n'
+                    ' "volume": {"format": "zuno-volume", "version": 1, "limits": "%s",\n'
+                    '            "directories": [], "files": []},\n'
+                    ' "questoes": [{"tipo": "cadeia", "arquivo": "a\u00e7\u00e3oa\u00e7\u00e3a.txt"}]}\n')
+                    % limites)
+                r = roda(["--lab=lab.json", "--student=a"], b"nenhum\n", self.pasta, "C")
+                self.assertEqual(r[0], status, r)
+                if status:
+                    self.assertIn("questoes[0].arquivo: a path past the limits", r[2])
 
     def test_a_lab_given_as_a_script_is_refused(self):
         status, saida, erro = roda(["aula.json"], b"", self.pasta)

@@ -4,6 +4,7 @@
 
 #include "platform/saida/console.h"
 #include "platform/saida/texto.h"
+#include "volume/volume.h"
 
 namespace zuno {
 
@@ -15,9 +16,11 @@ bool recusado = false;
 
 namespace {
 
-// More than `maximo` characters; a part of no more bytes than that is never counted.
+// More than `maximo` characters, counted by the run's rule or a lab's (volume.h: limitesfixos);
+// a part of no more bytes than that is never counted.
 bool maisde(std::string_view parte, std::size_t maximo) {
-    return parte.size() > maximo && contacaracteres(parte) > maximo;
+    return parte.size() > maximo &&
+           (limitesfixos ? contacaracteres(parte, limitesutf8) : contacaracteres(parte)) > maximo;
 }
 
 // Whether a typed part is exactly the NUL-terminated field `campo`, compared as they are read,
@@ -34,6 +37,8 @@ bool mesmonome(std::string_view parte, const char* campo) {
 bool cabenome(std::string_view nome, std::string_view ext) {
     return !maisde(nome, MAX_NOME) && !maisde(ext, MAX_EXT);
 }
+
+std::string_view palavrade(std::string_view linha) { return linha.substr(0, linha.find(' ')); }
 
 int16_t medecaminho() {
     if (z >= MAX_COMP) return COMPONENTES_DEMAIS;

@@ -24,6 +24,10 @@ extern bool recusado;
 // z may go past MAX_COMP-1 on a line with too many components; those components are not kept,
 // and conferecaminho refuses such a path before anything reads it.
 
+// The word of a command line as the lab writes one, what comes before its first space:
+// "criaa trab\novo.txt" -> "criaa".
+std::string_view palavrade(std::string_view linha);
+
 // Refuses a path that does not fit the volume's limits: more than MAX_COMP components, or a
 // component whose name or extension is too long. Prints the message and returns 1; else 0.
 // Called by the walks below and by verd, before they walk.

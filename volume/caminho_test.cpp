@@ -144,6 +144,16 @@ TEST_F(Caminho, CountsCharactersInUtf8AndKeepsTheLongestWhole) {
         EXPECT_EQ(conferecaminho(), c.utf8);
         abretela(modotela{}, &saida);
         EXPECT_EQ(conferecaminho(), c.bytes);
+        // A lab's rule, whatever the console's mode.
+        limitesfixos = true;
+        for (const bool utf8 : {true, false}) {
+            limitesutf8 = utf8;
+            EXPECT_EQ(conferecaminho(), utf8 ? c.utf8 : c.bytes);
+            abretela(escolhemodo(false, nullptr, "UTF-8", nullptr), &saida);
+            EXPECT_EQ(conferecaminho(), utf8 ? c.utf8 : c.bytes);
+            abretela(modotela{}, &saida);
+        }
+        limitesfixos = false;
     }
 
     const std::string riso = "\xF0\x9F\x98\x80";  // one character of four bytes

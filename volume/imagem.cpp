@@ -813,6 +813,11 @@ bool desescapanome(const std::string& texto, std::string& bytes) {
     return true;
 }
 
+bool limitesdotexto(const std::string& texto) {
+    const json j = json::parse(texto, nullptr, false);
+    return j.is_object() && j.contains("limits") && j["limits"] == "utf-8";
+}
+
 bool pareceimagem(const std::string& inicio) {
     std::size_t p = inicio.find_first_not_of(" \t\r\n");
     if (inicio.compare(0, 3, "\xEF\xBB\xBF") == 0) p = inicio.find_first_not_of(" \t\r\n", 3);

@@ -55,6 +55,10 @@ std::string escrevevolume();
 // cannot act on a terminal.
 bool levolume(const std::string& texto, std::string& erro);
 
+// Whether the volume file's text `texto` says "limits": "utf-8"; false for any other text. For a
+// lab, to measure what it names by its volume's rule before the volume is read.
+bool limitesdotexto(const std::string& texto);
+
 // Whether `inicio`, the first bytes of a file, begin as a volume file does (its "format"
 // field near the top): a file given as a script that is in fact a volume.
 bool pareceimagem(const std::string& inicio);

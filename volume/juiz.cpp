@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "volume/caminho.h"
 #include "volume/granulos.h"
 
 namespace zuno {
@@ -57,9 +58,9 @@ std::string lista(const std::vector<int>& ns) {
     return r.empty() ? "nenhum" : r;
 }
 
-// "granulos 1-2, 6-7, 9"
+// "granulos 1-2, 6-7, 9"; "granulo 4"
 std::string pedacosde(const std::vector<int>& gs, int& n) {
-    std::string r = "granulos ";
+    std::string r = gs.size() == 1 ? "granulo " : "granulos ";
     n = 0;
     for (std::size_t i = 0; i < gs.size();) {
         std::size_t j = i;
@@ -71,9 +72,6 @@ std::string pedacosde(const std::vector<int>& gs, int& n) {
     }
     return r;
 }
-
-// The word of the command line, what comes before its first space: "deletaa".
-std::string palavrade(const std::string& linha) { return linha.substr(0, linha.find(' ')); }
 
 bool espaco(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';'; }
 
@@ -190,7 +188,7 @@ resposta esperada(const questao& q, const dados* arquivo, const ensaio* e, std::
             return r;
         }
         r.numero = e->livresdepois;
-        const std::string palavra = palavrade(q.depois.linha);
+        const std::string palavra(palavrade(q.depois.linha));
         porque = quantos(glivres, "livre") + " agora; ";
         if (e->recusado) porque += palavra + " seria recusado: " + e->mensagem;
         else if (!e->tomados.empty()) porque += palavra + " toma " + numero(e->tomados.size());
@@ -301,6 +299,12 @@ bool confere(const resposta& certa, const resposta& dada) {
     return false;
 }
 
+const char* julga(const questao& q, const resposta& certa, const resposta* dada, int& ganhos) {
+    const bool certo = dada && confere(certa, *dada);
+    ganhos = certo ? q.pontos : 0;
+    return !dada ? "pulada" : certo ? "certo" : "errado";
+}
+
 std::string textoresposta(const resposta& r) {
     switch (r.forma) {
     case resposta::LISTA: return lista(r.lista);
@@ -312,8 +316,10 @@ std::string textoresposta(const resposta& r) {
 
 std::string veredito(const questao& q, const resposta& certa, const std::string& porque,
                      const resposta* dada) {
-    const bool certo = dada && confere(certa, *dada);
-    std::string r = !dada ? "Pulada." : certo ? "Certo!" : "Errado.";
+    int ganhos = 0;
+    const std::string v = julga(q, certa, dada, ganhos);
+    const bool certo = v == "certo";
+    std::string r = v == "pulada" ? "Pulada." : certo ? "Certo!" : "Errado.";
     r += " Resposta: " + textoresposta(certa) + " (" + porque;
     // Granules for sectors, or sectors for granules: the list ten off, number by number.
     if (dada && !certo && certa.forma == resposta::LISTA && !certa.lista.empty() &&
@@ -327,7 +333,7 @@ std::string veredito(const questao& q, const resposta& certa, const std::string&
                            : "; voce deu setores, a questao pede granulos";
     }
     r += ").";
-    if (certo) r += " +" + pontos(q.pontos);
+    if (certo) r += " +" + pontos(ganhos);
     return r;
 }
 

@@ -75,6 +75,11 @@ bool analisaresposta(const questao& q, std::string_view texto, resposta& r, std:
 // Whether `dada` is the answer `certa`.
 bool confere(const resposta& certa, const resposta& dada);
 
+// The verdict on `dada` and the points it earns: "certo" and the question's points, "errado"
+// and 0, or for a question skipped (`dada` null) "pulada" and 0. The one rule of the session,
+// its replay and the verdict's line.
+const char* julga(const questao& q, const resposta& certa, const resposta* dada, int& ganhos);
+
 // An answer as the result file and the verdict write it: "1 2 6 7", "nenhum", "300", "sim".
 std::string textoresposta(const resposta& r);
 

@@ -45,12 +45,6 @@ std::string indice(const std::string& onde, std::size_t i) {
     return onde + "[" + std::to_string(i) + "]";
 }
 
-bool temcontrole(const std::string& s) {
-    for (std::size_t i = 0; i < s.size(); ++i)
-        if (controleem(s, i, true)) return true;
-    return false;
-}
-
 bool utf8valido(const std::string& s) { return escapanome(s) == s; }
 
 // The fields of one file read with their places: each fault is one line naming the place.
@@ -102,7 +96,7 @@ struct leitura {
     bool texto1(const json& j, const std::string& onde, std::size_t maximo, std::string& v) {
         if (!j.is_string()) return falha(onde, traduz("not a string"));
         v = j.get<std::string>();
-        if (temcontrole(v)) return falha(onde, traduz("holds a control character"));
+        if (!textolimpo(v)) return falha(onde, traduz("holds a control character"));
         if (contacaracteres(v, true) > maximo)
             return falha(onde, formata(traduz("longer than %zu characters"), maximo));
         return true;
@@ -172,6 +166,7 @@ struct leitura {
         q.pontos = static_cast<int>(v);
         if (j.contains("arquivo")) {
             if (!texto1(j["arquivo"], junta(onde, "arquivo"), MAX_TITULO, q.arquivo)) return false;
+            if (q.arquivo.empty()) return falha(junta(onde, "arquivo"), traduz("empty"));
             q.ondearquivo = lugarem(texto, junta(onde, "arquivo"));
         }
         if (j.contains("tamanho") &&
@@ -308,7 +303,7 @@ struct leitura {
     bool resultado1(const json& j, resultado& r) {
         if (!cabecalho(j, "zuno-lab-result") ||
             !objeto(j, "",
-                    {"format", "version", "laboratorio", "aluno", "semente", "questoes",
+                    {"format", "version", "laboratorio", "aluno", "semente", "limits", "questoes",
                      "pendentes", "pontos", "total"},
                     {}))
             return false;
@@ -326,6 +321,10 @@ struct leitura {
         r.hash = hv;
         r.temaluno = !j["aluno"].is_null();
         if (r.temaluno && !textode(j["aluno"], "aluno", r.aluno)) return false;
+        if (r.temaluno && !alunovalido(r.aluno))
+            return falha("aluno", formata(traduz("not a student's name of up to %zu characters, "
+                                                 "none of them a control character"),
+                                          MAX_ALUNO));
         std::string s;
         if (!textode(j["semente"], "semente", s)) return false;
         unsigned long long sv = 0;
@@ -334,6 +333,9 @@ struct leitura {
             static_cast<std::size_t>(lidos) != s.size() || std::to_string(sv) != s)
             return falha("semente", traduz("not a number from 0 to 18446744073709551615"));
         r.semente = sv;
+        if (j["limits"] != "utf-8" && j["limits"] != "bytes")
+            return falha("limits", traduz("neither \"utf-8\" nor \"bytes\""));
+        r.limitesutf8 = j["limits"] == "utf-8";
         const json& qs = j["questoes"];
         if (!lista(qs, "questoes", 0, MAX_QUESTOES)) return false;
         r.questoes.resize(qs.size());
@@ -437,7 +439,9 @@ std::string escreveresultado(const resultado& r) {
         ",\n  \"laboratorio\": {\"titulo\": " + textoseguro(r.titulo) + ", \"hash\": \"" + hash +
         "\"},\n  \"aluno\": ";
     t += r.temaluno ? textoseguro(r.aluno) : std::string("null");
-    t += ",\n  \"semente\": \"" + std::to_string(r.semente) + "\",\n  \"questoes\": [";
+    t += ",\n  \"semente\": \"" + std::to_string(r.semente) + "\",\n  \"limits\": \"";
+    t += r.limitesutf8 ? "utf-8" : "bytes";
+    t += "\",\n  \"questoes\": [";
     for (std::size_t i = 0; i < r.questoes.size(); ++i) {
         const registroquestao& q = r.questoes[i];
         t += i == 0 ? "\n" : ",\n";
@@ -468,6 +472,18 @@ bool leresultado(const std::string& texto, resultado& r, std::string& erro) {
         return false;
     }
     return true;
+}
+
+bool textolimpo(const std::string& s) {
+    if (!utf8valido(s)) return false;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if (controleem(s, i, true)) return false;
+    return true;
+}
+
+bool alunovalido(const std::string& nome) {
+    return nome.find_first_not_of(" \t") != std::string::npos && textolimpo(nome) &&
+           contacaracteres(nome, true) <= MAX_ALUNO;
 }
 
 bool parecelaboratorio(const std::string& inicio) {

@@ -130,6 +130,7 @@ struct resultado {
     bool temaluno = false;  // a name picked the seed; otherwise --seed did
     std::string aluno;
     uint64_t semente = 0;
+    bool limitesutf8 = false;  // the names' rule of the session (volume.h), replayed by it
     std::vector<registroquestao> questoes;  // in the order answered, from question 1
     std::vector<passoaluno> pendentes;      // changes made since the last answer
     int pontos = 0;                         // earned, all told
@@ -140,7 +141,7 @@ struct resultado {
 //   {
 //     "format": "zuno-lab-result", "version": 1,
 //     "laboratorio": {"titulo": "...", "hash": "fnv1a64:1f2e3d4c5b6a7988"},
-//     "aluno": "ana", "semente": "12345",
+//     "aluno": "ana", "semente": "12345", "limits": "utf-8",
 //     "questoes": [
 //       {"numero": 1, "tipo": "cadeia", "pergunta": "...", "passos": [{"linha": "criad x"}],
 //        "resposta": "11 12", "esperada": "11 12", "veredito": "certo", "pontos": 2,
@@ -150,14 +151,27 @@ struct resultado {
 //     "pontos": 2, "total": 10
 //   }
 // "aluno" is null when --seed picked the numbers; the seed is a string of decimal digits, which
-// every JSON reader keeps whole. A line that is not valid UTF-8 is written "linhahex", its
+// every JSON reader keeps whole; "limits" is the rule the names were measured by, as the volume
+// file's ("utf-8" or "bytes"). A line that is not valid UTF-8 is written "linhahex", its
 // bytes in hexadecimal, in place of "linha".
 std::string escreveresultado(const resultado& r);
 
-// Reads a result file's text. False with `erro` in one line, as lelaboratorio's.
+// Reads a result file's text. False with `erro` in one line, as lelaboratorio's; among its
+// faults an "aluno" that alunovalido refuses.
 bool leresultado(const std::string& texto, resultado& r, std::string& erro);
 
 // Whether `inicio`, a file's first bytes, begins as a lab file does: one given as a script.
 bool parecelaboratorio(const std::string& inicio);
+
+// The most characters of a student's name: it heads the lab and names a row of the grades.
+const std::size_t MAX_ALUNO = 64;
+
+// Whether `s` is valid UTF-8 without a control character (C0, DEL, U+0080 to U+009F): a text
+// that a terminal shows as it is, and JSON holds.
+bool textolimpo(const std::string& s);
+
+// A student's name, as --student takes it and a result file must hold it: textolimpo, not
+// blank, of at most MAX_ALUNO characters.
+bool alunovalido(const std::string& nome);
 
 }  // namespace zuno

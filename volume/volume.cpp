@@ -11,6 +11,7 @@ apoio* apoioatual = nullptr;
 apoio* apoioaux = nullptr;
 uint32_t versaovolume = 0;
 bool limitesutf8 = false;
+bool limitesfixos = false;
 
 namespace {
 

@@ -71,6 +71,11 @@ extern uint32_t versaovolume;
 // volume read from a file its file's "limits" (imagem.h).
 extern bool limitesutf8;
 
+// The walk (caminho.h) measures names by limitesutf8, not by the run's rule: set by a lab's
+// start (shell/aula.h: montalab), whose names are measured by one rule in every locale, the
+// one its result records; nothing clears it in that run.
+extern bool limitesfixos;
+
 // An empty volume: a fresh root and every granule free. Whatever an earlier volume held is
 // given back first, so a test can start again as often as it likes.
 void iniciavolume();

@@ -67,7 +67,10 @@ std::string pedacosde(const std::vector<int>& gs, int& n) {
         while (j + 1 < gs.size() && gs[j + 1] == gs[j] + 1) ++j;
         if (n++ > 0) r += ", ";
         r += std::to_string(gs[i]);
-        if (j > i) r += "-" + std::to_string(gs[j]);
+        if (j > i) {  // appended apart: GCC's -Wrestrict misreads "-" + std::string here
+            r += '-';
+            r += std::to_string(gs[j]);
+        }
         i = j + 1;
     }
     return r;
